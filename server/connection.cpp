@@ -2,12 +2,26 @@
 
 #include "server/logline.h"
 
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+
 namespace zanvik::server {
+namespace {
+
+// How often the wait before an afterQuiet reply looks at the socket again.
+constexpr std::chrono::milliseconds quietPoll{2};
+
+} // namespace
 
 Connection::Connection(asio::ip::tcp::socket socket, PictureCatalog& catalog, const Limits& limits,
                        std::span<std::uint8_t> readBuffer, std::uint64_t id, Closed closed)
-    : socket_(std::move(socket)), idleTimer_(socket_.get_executor()), session_(catalog, limits),
-      limits_(limits), id_(id), closed_(std::move(closed)), readBuffer_(readBuffer) {}
+    : socket_(std::move(socket)), idleTimer_(socket_.get_executor()),
+      titleTimer_(socket_.get_executor()), quietTimer_(socket_.get_executor()),
+      session_(catalog, limits), limits_(limits), id_(id), closed_(std::move(closed)),
+      readBuffer_(readBuffer) {}
 
 void Connection::start() {
     std::error_code error;
@@ -15,14 +29,49 @@ void Connection::start() {
     socket_.set_option(asio::ip::tcp::no_delay(true), error);
     socket_.non_blocking(true, error);
     // Room for a whole part and more in the send buffer, so that each reply leaves with one
-    // send() and reaches the client as one batch. The size is a ceiling, not memory taken.
+    // send(). The size is a ceiling, not memory taken.
     socket_.set_option(asio::socket_base::send_buffer_size(static_cast<int>(4 * downloadPartBytes)),
                        error);
+    applyKeepAlive();
     logLine("#" + std::to_string(id_) + " connected from " +
             (error ? std::string("?")
                    : peer.address().to_string() + ":" + std::to_string(peer.port())));
     armIdleTimer();
     read();
+}
+
+// A gallery stays connected for hours while its user chats, so an idle connection is not closed
+// for being idle; a client that is gone (machine off, network lost) is found by keepalive
+// probes when the connection is quiet, and by the user time-out when sent data goes
+// unacknowledged.
+void Connection::applyKeepAlive() {
+    const int fd = socket_.native_handle();
+    const int on = 1;
+    const int idle = static_cast<int>(keepAliveIdle.count());
+    const int interval = static_cast<int>(keepAliveInterval.count());
+    const int probes = keepAliveProbes;
+    const auto userTimeout = static_cast<unsigned>(unacknowledgedTimeout.count());
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
+}
+
+Session::Delivery Connection::delivery() {
+    Session::Delivery known;
+    const int fd = socket_.native_handle();
+    tcp_info info{};
+    socklen_t length = sizeof info;
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_snd_mss > 0) {
+        known.segmentBytes = info.tcpi_snd_mss;
+    }
+    int unacknowledged = 0;
+    // Bytes in the send queue that the client's kernel has not acknowledged; when the question
+    // fails, assume they are there (the cautious answer: a request is then dropped, never a
+    // reply put behind another).
+    known.allSentAcknowledged = ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+    return known;
 }
 
 void Connection::close(std::string_view reason) {
@@ -35,6 +84,8 @@ void Connection::close(std::string_view reason) {
     socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
     idleTimer_.cancel();
+    titleTimer_.cancel();
+    quietTimer_.cancel();
     closed_(this);
 }
 
@@ -49,8 +100,13 @@ void Connection::armIdleTimer() {
 }
 
 void Connection::read() {
+    if (reading_) {
+        return; // one wait at a time: a title's wait may end while a read is armed
+    }
+    reading_ = true;
     socket_.async_wait(asio::ip::tcp::socket::wait_read,
                        [self = shared_from_this()](std::error_code error) {
+                           self->reading_ = false;
                            if (!self->open_) {
                                return;
                            }
@@ -75,7 +131,11 @@ void Connection::handleReadable() {
         return;
     }
     armIdleTimer();
-    auto out = session_.consume(readBuffer_.first(length));
+    titleTimer_.cancel(); // the bytes that were waited for may be these
+    handleOutput(session_.consume(readBuffer_.first(length), delivery()));
+}
+
+void Connection::handleOutput(Session::Output out) {
     for (const auto& event : out.events) {
         logLine("#" + std::to_string(id_) + " " + event);
     }
@@ -85,8 +145,20 @@ void Connection::handleReadable() {
         close("refused: " + *out.refusal);
         return;
     }
+    if (out.waitForTitle) {
+        titleTimer_.expires_after(*out.waitForTitle);
+        titleTimer_.async_wait([self = shared_from_this()](std::error_code waitError) {
+            if (!waitError && self->open_) {
+                self->handleOutput(self->session_.titleWaitOver(self->delivery()));
+            }
+        });
+    }
+    const bool wasWriting = !replies_.empty();
     for (auto& reply : out.replies) {
         replies_.push_back(std::move(reply));
+    }
+    if (wasWriting) {
+        return; // the write under way goes on with these
     }
     if (replies_.empty()) {
         read();
@@ -96,6 +168,10 @@ void Connection::handleReadable() {
 }
 
 void Connection::writeNext() {
+    if (replies_.front().afterQuiet) {
+        writeWhenQuiet(std::chrono::steady_clock::now());
+        return;
+    }
     const auto bytes = replies_.front().bytes();
     asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()),
                       [self = shared_from_this()](std::error_code error, std::size_t) {
@@ -113,6 +189,37 @@ void Connection::writeNext() {
                               self->writeNext();
                           }
                       });
+}
+
+void Connection::writeWhenQuiet(std::chrono::steady_clock::time_point since) {
+    const auto now = std::chrono::steady_clock::now();
+    const bool gaveUp = now - since >= maxQuietWait;
+    if (!gaveUp && !delivery().allSentAcknowledged) {
+        quietTimer_.expires_after(quietPoll);
+    } else {
+        // Acknowledged: the earlier reply is in the client's kernel. Give its reader about a
+        // round trip and a moment more before the next reply lands behind it.
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        std::chrono::microseconds roundTrip{0};
+        if (getsockopt(socket_.native_handle(), IPPROTO_TCP, TCP_INFO, &info, &length) == 0) {
+            roundTrip = std::chrono::microseconds(info.tcpi_rtt);
+        }
+        replies_.front().afterQuiet = false;
+        quietTimer_.expires_after(
+            gaveUp ? std::chrono::steady_clock::duration::zero()
+                   : std::chrono::steady_clock::duration(roundTrip + quietAfterAcknowledged));
+    }
+    quietTimer_.async_wait([self = shared_from_this(), since](std::error_code error) {
+        if (error || !self->open_) {
+            return;
+        }
+        if (self->replies_.front().afterQuiet) {
+            self->writeWhenQuiet(since);
+        } else {
+            self->writeNext();
+        }
+    });
 }
 
 } // namespace zanvik::server

@@ -4,6 +4,7 @@
 #include "server/session.h"
 
 #include <asio.hpp>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,8 +16,10 @@ namespace zanvik::server {
 
 // One client connection: reads what arrives, hands it to its Session, and writes each reply
 // with one write of its own. It reads again only when every reply has been written, so a client
-// that does not read its answers cannot make the server buffer without end. Closed on a
-// refusal, on the client's close, after the idle time-out, and by close().
+// that does not read its answers cannot make the server buffer without end. Before each read
+// is handed over it tells the session the connection's current send MSS and whether every
+// byte sent has been acknowledged (TCP_INFO, SIOCOUTQ). Closed on a refusal, on the client's
+// close, when TCP keepalive finds the client gone, after the idle time-out, and by close().
 class Connection final : public std::enable_shared_from_this<Connection> {
 public:
     using Closed = std::function<void(Connection*)>;
@@ -34,11 +37,18 @@ public:
 private:
     void read();
     void handleReadable();
+    void handleOutput(Session::Output out);
     void writeNext();
+    // Writes the front reply once the client has had everything before it (see Session).
+    void writeWhenQuiet(std::chrono::steady_clock::time_point since);
     void armIdleTimer();
+    void applyKeepAlive();
+    Session::Delivery delivery();
 
     asio::ip::tcp::socket socket_;
     asio::steady_timer idleTimer_;
+    asio::steady_timer titleTimer_; // the wait for a title cut off by the network
+    asio::steady_timer quietTimer_; // the wait before a reply marked afterQuiet
     Session session_;
     const Limits& limits_;
     std::uint64_t id_;
@@ -46,6 +56,7 @@ private:
     std::span<std::uint8_t> readBuffer_;
     std::deque<Session::Reply> replies_;
     bool open_ = true;
+    bool reading_ = false;
 };
 
 } // namespace zanvik::server

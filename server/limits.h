@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/pictures/picturelimits.h"
+#include "link/titlerule.h"
 
 #include <chrono>
 #include <cstddef>
@@ -16,7 +17,7 @@ struct Limits {
     std::size_t maxPictureBytes = 8 * 1024 * 1024;
     // The longest title in bytes (GBK). 120 GBK bytes become at most 180 bytes of UTF-8, so the
     // title plus ".jpg" stays a valid file name (255 bytes) in every client's cache folder.
-    std::size_t maxTitleBytes = 120;
+    std::size_t maxTitleBytes = protocol::maxTitleBytes;
     // The largest picture in pixels: what the desktop program's decoders accept, since a picture
     // the clients cannot show is not worth storing. It also bounds the memory of the content
     // check (4 bytes per pixel, one upload at a time).
@@ -24,25 +25,57 @@ struct Limits {
     // Connections served at once; a connection beyond it is closed at once. Each idle
     // connection costs a few kilobytes, so the default fits in well under 100 MB.
     std::size_t maxConnections = 12000;
-    // A connection that sends nothing for this long is closed. The gallery keeps its connection
-    // open while the user looks at pictures, so this is minutes, not seconds.
-    std::chrono::milliseconds idleTimeout = std::chrono::minutes(10);
+    // Connections from one client address at once, so that one machine cannot take every
+    // connection. A member's Zanvik holds one; a group behind one NAT address holds one each.
+    std::size_t maxConnectionsPerAddress = 256;
+    // A connection that sends nothing for this long is closed. A battle-mode window stays open
+    // beside a chat all day, so this is hours; clients that are gone are found much sooner by
+    // TCP keepalive (below).
+    std::chrono::milliseconds idleTimeout = std::chrono::hours(12);
+    // Bytes of all uploads in progress together (their pictures as received so far), so that
+    // many slow uploads cannot exhaust the server's memory; an upload that would pass it is
+    // refused. Room for 32 uploads of the largest picture.
+    std::size_t maxUploadBytesInProgress = 256 * 1024 * 1024;
     // Bytes a connection may hold received but not yet consumed, this read included: the largest
     // honest message is one upload chunk (2000 bytes) or a title request, far below this. Below
     // about 4 KiB it refuses honest uploads; the tests set it that low on purpose.
     std::size_t maxBufferedBytes = 64 * 1024;
 };
 
+// TCP keepalive on every connection: a quiet connection is probed after keepAliveIdle, then
+// every keepAliveInterval, and closed after keepAliveProbes unanswered probes, so a client that
+// vanished is found within about 3 minutes. Data sent and unacknowledged for
+// unacknowledgedTimeout closes the connection too.
+inline constexpr std::chrono::seconds keepAliveIdle{60};
+inline constexpr std::chrono::seconds keepAliveInterval{20};
+inline constexpr int keepAliveProbes = 6;
+inline constexpr std::chrono::milliseconds unacknowledgedTimeout{3 * 60 * 1000};
+
 // Fixed choices of the protocol that are not limits a user tunes.
 //
-// Size of one download part: the largest that still travels as one TCP segment over loopback
-// (its MSS is 65483 bytes), so the client takes each part as one arrival; 1 MiB needs 18 round
-// trips. Over other links a part is one burst well inside a TCP window; see server/README.md
-// for what happens when the client splits one.
+// The largest download part. Each part is also cut to one TCP segment of its connection (the
+// current send MSS), since the client takes every arrival as one whole part: over loopback
+// (MSS 65483) this size holds and 1 MiB takes 18 round trips; over an Ethernet path (MSS 1448)
+// a part is 1448 bytes and 1 MiB takes 725. See server/README.md, "Delivery".
 inline constexpr std::size_t downloadPartBytes = 60 * 1024;
-// The title list is cut, at a title's end, so that the whole message stays within this many
-// bytes, for the same reason as the part size: the client takes it as one batch or not at all.
+// The title list is cut, at a title's end, to this many bytes, and further to one segment of
+// the connection, for the same reason: the client takes it as one arrival or not at all.
 inline constexpr std::size_t maxTitleListBytes = 32 * 1024;
+// How long a picture request or upload title whose title has not arrived with its tag (the
+// network cut the message after the tag, or inside a character) waits for the rest before it
+// is taken as it stands. Long against the gaps between pieces of one send on any real path,
+// short for a person.
+inline constexpr std::chrono::milliseconds titleWait{200};
+// After a reply that must not join the one before it (a title list after an end tag), the
+// connection waits until the client's kernel has acknowledged everything sent, and then this
+// long, so that a client with a busy UI thread has read the earlier reply first. Counted on top
+// of the connection's smoothed round-trip time.
+inline constexpr std::chrono::milliseconds quietAfterAcknowledged{20};
+// The longest such wait in all; after it the reply goes anyway.
+inline constexpr std::chrono::milliseconds maxQuietWait{2000};
+// A picture whose title is taken is stored as "title(2)", "title(3)", ... up to this suffix;
+// beyond it the upload is refused.
+inline constexpr int maxTitleSuffix = 999;
 // Memory for recently downloaded pictures, so that a popular picture is not read from the
 // database for every client; a picture larger than a quarter of it is never kept.
 inline constexpr std::size_t pictureCacheBytes = 64 * 1024 * 1024;

@@ -5,6 +5,7 @@
 #include "server/jpegcheck.h"
 #include "server/printabletitle.h"
 #include "server/titlecheck.h"
+#include "server/titlelist.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,10 @@ namespace {
 
 using namespace zanvik::protocol;
 
+// The tags a client sends; a title ends where one of them starts.
+constexpr std::array clientTags{titleListTag,   pictureRequestTag, nextPartTag,
+                                uploadTitleTag, uploadStartTag,    endOfUploadTag};
+
 bool startsWith(std::span<const std::uint8_t> bytes, std::string_view tag) {
     return bytes.size() >= tag.size() &&
            std::equal(tag.begin(), tag.end(), bytes.begin(),
@@ -23,22 +28,49 @@ bool startsWith(std::span<const std::uint8_t> bytes, std::string_view tag) {
 
 // True when bytes could still grow into one of the client's tags.
 bool isTagPrefix(std::span<const std::uint8_t> bytes) {
-    constexpr std::array tags{titleListTag,   pictureRequestTag, nextPartTag,
-                              uploadTitleTag, uploadStartTag,    endOfUploadTag};
-    return std::any_of(tags.begin(), tags.end(), [&](std::string_view tag) {
+    return std::any_of(clientTags.begin(), clientTags.end(), [&](std::string_view tag) {
         return bytes.size() < tag.size() &&
                startsWith(std::span(bytes), tag.substr(0, bytes.size()));
     });
 }
 
-std::string restAsString(std::span<const std::uint8_t> bytes) {
+std::string_view asText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// True when the picture's bytes hold, anywhere, a tag that makes the gallery read an arrival
+// as something other than picture bytes. Such a picture could only be delivered by cutting
+// its parts around the tag, and a path that joins two parts would glue the tag together again.
+bool holdsServerTagText(std::span<const std::uint8_t> picture) {
+    const auto text = asText(picture);
+    return text.find(endOfPictureTag) != std::string_view::npos ||
+           text.find(titleListTag) != std::string_view::npos;
+}
+
+// `title` with the suffix "(n)", its front cut at a character's end so that the whole stays
+// within maxBytes.
+std::string withSuffix(const std::string& title, int n, std::size_t maxBytes) {
+    const std::string suffix = "(" + std::to_string(n) + ")";
+    const std::size_t room = maxBytes > suffix.size() ? maxBytes - suffix.size() : 0;
+    return title.substr(0, characterPrefixLength(title, room)) + suffix;
 }
 
 } // namespace
 
-Session::Output Session::consume(std::span<const std::uint8_t> bytes) {
+Session::Output Session::consume(std::span<const std::uint8_t> bytes, const Delivery& delivery) {
+    titleWaitDone_ = false; // more bytes: a title at the end may go on in them
+    return consumeWith(bytes, delivery);
+}
+
+Session::Output Session::titleWaitOver(const Delivery& delivery) {
+    titleWaitDone_ = true;
+    return consumeWith({}, delivery);
+}
+
+Session::Output Session::consumeWith(std::span<const std::uint8_t> bytes,
+                                     const Delivery& delivery) {
     Output out;
+    delivery_ = delivery;
     const std::size_t held = pending_.size() + (upload_ ? upload_->heldBytes() : 0);
     if (held + bytes.size() > limits_.maxBufferedBytes) {
         out.refusal = "more than " + std::to_string(limits_.maxBufferedBytes) +
@@ -54,24 +86,67 @@ Session::Output Session::consume(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
-// Messages of the idle phases. A message with a title takes the rest of what arrived as its
-// title: the client sends each message with one send and waits for the answer.
+bool Session::mayAnswerNow(const Output& out) const {
+    return delivery_.allSentAcknowledged && out.replies.empty();
+}
+
+std::optional<std::size_t> Session::titleEnd(std::size_t from) const {
+    const auto text = asText(std::span(pending_));
+    std::size_t end = text.size();
+    for (const auto tag : clientTags) {
+        end = std::min(end, text.find(tag, from));
+    }
+    if (end < text.size() || titleWaitDone_) {
+        return end;
+    }
+    // The title runs to the end of what has arrived. It may be cut short by the network when
+    // nothing of it came yet, when it ends inside a two-byte character, or when it ends with
+    // the start of a tag.
+    const auto title = text.substr(from);
+    const bool cutInCharacter = characterPrefixLength(title, title.size()) < title.size();
+    bool endsInTag = false;
+    for (std::size_t start = title.rfind('['); start != std::string_view::npos && !endsInTag;
+         start = start == 0 ? std::string_view::npos : title.rfind('[', start - 1)) {
+        endsInTag = isTagPrefix(std::span(pending_).subspan(from + start));
+    }
+    if (title.empty() || cutInCharacter || endsInTag) {
+        return std::nullopt;
+    }
+    return end;
+}
+
+// Messages of the idle phases. A message with a title takes what follows its tag up to the
+// next client tag or the end of what has arrived.
 void Session::consumeMessages(Output& out) {
     std::size_t used = 0;
     while (used < pending_.size() && !out.refusal && phase_ != Phase::uploading) {
         const auto rest = std::span(pending_).subspan(used);
         if (startsWith(rest, titleListTag)) {
-            out.replies.push_back(Reply::message(*catalog_.titleListMessage()));
             used += titleListTag.size();
+            if (download_ != nullptr) {
+                titleListOwed_ = true; // answered after the download's end tag
+            } else {
+                sendTitleList(out, !mayAnswerNow(out));
+            }
         } else if (startsWith(rest, nextPartTag)) {
-            sendNextPart(out);
             used += nextPartTag.size();
-        } else if (startsWith(rest, pictureRequestTag)) {
-            requestPicture(restAsString(rest.subspan(pictureRequestTag.size())), out);
-            used = pending_.size();
-        } else if (startsWith(rest, uploadTitleTag)) {
-            acceptTitle(restAsString(rest.subspan(uploadTitleTag.size())), out);
-            used = pending_.size();
+            answerNextPart(out);
+        } else if (startsWith(rest, pictureRequestTag) || startsWith(rest, uploadTitleTag)) {
+            const bool picture = startsWith(rest, pictureRequestTag);
+            const std::size_t from =
+                used + (picture ? pictureRequestTag.size() : uploadTitleTag.size());
+            const auto end = titleEnd(from);
+            if (!end) {
+                out.waitForTitle = titleWait;
+                break;
+            }
+            std::string title(asText(std::span(pending_).subspan(from, *end - from)));
+            used = *end;
+            if (picture) {
+                requestPicture(std::move(title), out);
+            } else {
+                acceptTitle(std::move(title), out);
+            }
         } else if (startsWith(rest, uploadStartTag)) {
             used += uploadStartTag.size();
             if (phase_ != Phase::titleAccepted) {
@@ -97,7 +172,14 @@ void Session::consumeMessages(Output& out) {
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
 }
 
+void Session::sendTitleList(Output& out, bool afterQuiet) {
+    const auto message = catalog_.titleListMessage();
+    out.replies.push_back(
+        Reply::message(titleListWithin(*message, delivery_.segmentBytes), afterQuiet));
+}
+
 void Session::requestPicture(std::string title, Output& out) {
+    const bool afterQuiet = !mayAnswerNow(out);
     const bool possible = !titleFault(title, limits_.maxTitleBytes);
     download_ = possible ? catalog_.picture(title) : nullptr;
     downloadOffset_ = 0;
@@ -110,39 +192,51 @@ void Session::requestPicture(std::string title, Output& out) {
             catalog_.retire(title);
         }
         out.events.push_back("download of unknown title \"" + printableTitle(title) + "\"");
-        out.replies.push_back(Reply::message(endOfPictureTag));
+        out.replies.push_back(Reply::message(endOfPictureTag, afterQuiet));
+        if (titleListOwed_) {
+            titleListOwed_ = false;
+            sendTitleList(out, true);
+        }
         return;
     }
     downloadTitle_ = std::move(title);
     out.events.push_back("download \"" + printableTitle(downloadTitle_) + "\" " +
                          std::to_string(download_->size()) + " bytes");
-    sendNextPart(out);
+    const auto rest = std::span(*download_);
+    const auto length = nextPartLength(rest, std::min(downloadPartBytes, delivery_.segmentBytes));
+    out.replies.push_back({{}, download_, 0, length, afterQuiet});
+    downloadOffset_ = length;
 }
 
-// Answers a "[nextimgdata]" (and starts a download): the next part, or the end tag alone once
-// every part was sent, also when no download is under way.
-void Session::sendNextPart(Output& out) {
-    if (download_ == nullptr || downloadOffset_ >= download_->size()) {
-        download_.reset();
-        out.replies.push_back(Reply::message(endOfPictureTag));
+// Answers a "[nextimgdata]": the next part, or the end tag alone once every part was sent.
+void Session::answerNextPart(Output& out) {
+    if (download_ == nullptr || !mayAnswerNow(out)) {
+        return; // nothing asked for, or a reply is still on its way: see the class comment
+    }
+    if (downloadOffset_ < download_->size()) {
+        const auto rest = std::span(*download_).subspan(downloadOffset_);
+        const auto length =
+            nextPartLength(rest, std::min(downloadPartBytes, delivery_.segmentBytes));
+        out.replies.push_back({{}, download_, downloadOffset_, length});
+        downloadOffset_ += length;
         return;
     }
-    const auto rest = std::span(*download_).subspan(downloadOffset_);
-    const auto length = nextPartLength(rest, downloadPartBytes);
-    out.replies.push_back({{}, download_, downloadOffset_, length});
-    downloadOffset_ += length;
+    download_.reset();
+    out.replies.push_back(Reply::message(endOfPictureTag));
+    if (titleListOwed_) {
+        titleListOwed_ = false;
+        sendTitleList(out, true);
+    }
 }
 
+// Every title is accepted: what no file name or title list can hold is replaced, and a title
+// that is taken gets a suffix when the picture is stored.
 void Session::acceptTitle(std::string title, Output& out) {
-    if (auto fault = titleFault(title, limits_.maxTitleBytes)) {
-        out.refusal = "title \"" + printableTitle(title) + "\" " + *fault;
-        return;
+    title_ = storableTitle(title, limits_.maxTitleBytes);
+    if (title_ != title) {
+        out.events.push_back("title \"" + printableTitle(title) + "\" taken as \"" +
+                             printableTitle(title_) + "\"");
     }
-    if (catalog_.titleTaken(title)) {
-        out.refusal = "title \"" + printableTitle(title) + "\" is taken";
-        return;
-    }
-    title_ = std::move(title);
     phase_ = Phase::titleAccepted;
     out.replies.push_back(Reply::message(titleAcceptedTag));
 }
@@ -167,19 +261,32 @@ void Session::finishUpload(Output& out) {
     const auto& picture = upload_->picture();
     const std::string what =
         "upload \"" + printableTitle(title_) + "\" of " + std::to_string(picture.size()) + " bytes";
-    if (auto fault = jpegFault(picture, limits_.maxPicturePixels)) {
+    if (holdsServerTagText(picture)) {
+        out.refusal = what + " holds the text of a server tag";
+    } else if (auto fault = jpegFault(picture, limits_.maxPicturePixels)) {
         out.refusal = what + " " + *fault;
     } else {
-        switch (catalog_.store(title_, picture)) {
-        case PictureCatalog::StoreResult::stored:
-            out.events.push_back(what + " stored");
-            break;
-        case PictureCatalog::StoreResult::titleTaken:
-            out.refusal = what + ": title taken meanwhile";
-            break;
-        case PictureCatalog::StoreResult::failed:
-            out.refusal = what + ": the store failed";
-            break;
+        bool done = false;
+        for (int n = 1; n <= maxTitleSuffix && !done; ++n) {
+            const std::string title =
+                n == 1 ? title_ : withSuffix(title_, n, limits_.maxTitleBytes);
+            switch (catalog_.store(title, picture)) {
+            case PictureCatalog::StoreResult::stored:
+                out.events.push_back(what + " stored" +
+                                     (n == 1 ? "" : " as \"" + printableTitle(title) + "\""));
+                done = true;
+                break;
+            case PictureCatalog::StoreResult::titleTaken:
+                break;
+            case PictureCatalog::StoreResult::failed:
+                out.refusal = what + ": the store failed";
+                done = true;
+                break;
+            }
+        }
+        if (!done) {
+            out.refusal =
+                what + ": no free title up to \"(" + std::to_string(maxTitleSuffix) + ")\"";
         }
     }
     upload_.reset();

@@ -4,6 +4,7 @@
 #include "server/picturecatalog.h"
 #include "server/uploadassembler.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -17,6 +18,23 @@ namespace zanvik::server {
 // each read and gives the replies to send, each of them one send, in order, and whether to close
 // the connection. It never throws on any input and holds at most maxBufferedBytes of input
 // it has not consumed, plus the picture being uploaded (at most maxPictureBytes).
+//
+// Delivery. The client takes every arrival (whatever was readable at once) as one whole
+// message, so each reply must reach it alone and unsplit, on any path:
+// - a reply never holds more than one TCP segment of the connection (`Delivery::segmentBytes`,
+//   its current send MSS): the network cannot split a segment, so a download part or a title
+//   list arrives whole;
+// - the download runs in lock step, one part per "[nextimgdata]", and a "[nextimgdata]" is
+//   answered only when everything sent before it has been acknowledged and it is the first
+//   request of its read. A request sent after the client read the whole of the last reply
+//   carries that acknowledgement, so it is always answered; one that comes while a reply is
+//   still in flight can only come from a reply that a path split below its MSS, and is dropped
+//   (answering it would put a second reply behind the first, and the end tag behind picture
+//   bytes). A "[nextimgdata]" with no download under way is not answered either;
+// - a title list asked for during a download is answered after that download's end tag, and
+//   a reply that must not join one still in flight (a list, a new download's first part) is
+//   marked `afterQuiet`: the connection sends it once all earlier bytes are acknowledged and
+//   the client has had a moment to read them.
 class Session {
 public:
     // One reply: a message of its own, or a download part that refers to the stored picture
@@ -26,8 +44,11 @@ public:
         PictureBytes source;
         std::size_t offset = 0;
         std::size_t length = 0;
+        bool afterQuiet = false; // send only once everything sent before it was read
 
-        static Reply message(std::string_view text) { return {std::string(text), nullptr, 0, 0}; }
+        static Reply message(std::string_view text, bool afterQuiet = false) {
+            return {std::string(text), nullptr, 0, 0, afterQuiet};
+        }
         std::span<const std::uint8_t> bytes() const {
             return source
                        ? std::span(*source).subspan(offset, length)
@@ -38,31 +59,55 @@ public:
         std::vector<Reply> replies;
         std::vector<std::string> events;    // one log line each: downloads, uploads, refusals
         std::optional<std::string> refusal; // set: close the connection, for this reason
+        // Set: a message's title has not arrived yet; call titleWaitOver() when no more bytes
+        // came within this time.
+        std::optional<std::chrono::milliseconds> waitForTitle;
+    };
+    // What the connection knows of its socket when it hands over a read.
+    struct Delivery {
+        std::size_t segmentBytes = 65483; // the most one reply may hold (loopback's MSS)
+        bool allSentAcknowledged = true;  // the client's kernel has every byte sent so far
     };
 
     Session(PictureCatalog& catalog, const Limits& limits) : catalog_(catalog), limits_(limits) {}
 
-    Output consume(std::span<const std::uint8_t> bytes);
+    Output consume(std::span<const std::uint8_t> bytes, const Delivery& delivery);
+    // The wait for a title ran out: what has arrived is the whole message.
+    Output titleWaitOver(const Delivery& delivery);
+    // The same over loopback with nothing in flight (tests, fuzzing).
+    Output consume(std::span<const std::uint8_t> bytes) { return consume(bytes, Delivery()); }
+    Output titleWaitOver() { return titleWaitOver(Delivery()); }
 
 private:
     enum class Phase { idle, titleAccepted, uploading };
+    // Where a message with a title ends in pending_, from `from` (just after its tag): at the
+    // next client tag or at the end of what has arrived. Empty when the title may still be on
+    // its way and the session should wait for it.
+    std::optional<std::size_t> titleEnd(std::size_t from) const;
 
+    Output consumeWith(std::span<const std::uint8_t> bytes, const Delivery& delivery);
     void consumeMessages(Output& out);
     void consumeUpload(std::span<const std::uint8_t> bytes, Output& out);
     void requestPicture(std::string title, Output& out);
-    void sendNextPart(Output& out);
+    void answerNextPart(Output& out);
+    void sendTitleList(Output& out, bool afterQuiet);
     void acceptTitle(std::string title, Output& out);
     void finishUpload(Output& out);
+    // True while nothing sent is in flight: a reply may go out at once.
+    bool mayAnswerNow(const Output& out) const;
 
     PictureCatalog& catalog_;
     const Limits& limits_;
     Phase phase_ = Phase::idle;
+    Delivery delivery_;
+    bool titleWaitDone_ = false;        // the wait for the title at the end of pending_ has run out
     std::vector<std::uint8_t> pending_; // input of the idle phases not yet consumed
     std::string title_;                 // of the upload under way
     std::optional<UploadAssembler> upload_;
-    PictureBytes download_; // of the download under way, or null
+    PictureBytes download_; // of the download under way (until its end tag), or null
     std::string downloadTitle_;
     std::size_t downloadOffset_ = 0;
+    bool titleListOwed_ = false; // asked for during the download under way
 };
 
 } // namespace zanvik::server

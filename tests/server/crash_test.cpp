@@ -158,13 +158,13 @@ TEST(Crash, TerminationSignalsShutDownCleanly) {
         TestClient client(port);
         ASSERT_EQ(client.titleList(), "[reqimgtitle]");
         TestClient refused(port);
-        refused.send("[title]a,b");
+        refused.upload("text", std::string(2500, 'x'));
         EXPECT_TRUE(refused.closedByServer());
         const int status = server.kill(signal);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << signal;
         EXPECT_TRUE(client.closedByServer(2s));
         EXPECT_NE(server.log().find("closed: server shutting down"), std::string::npos);
-        EXPECT_NE(server.log().find("closed: refused: title \"a,b\" holds the character ','"),
+        EXPECT_NE(server.log().find("closed: refused: upload \"text\" of 2500 bytes"),
                   std::string::npos)
             << "every refusal is logged with its reason";
         EXPECT_NE(server.log().find("stopped"), std::string::npos);

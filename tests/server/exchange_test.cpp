@@ -46,7 +46,7 @@ TEST(Exchange, EveryMessageOfAnUploadIsAnsweredExactly) {
     EXPECT_EQ(client.titleList(), listMessage({"\xc4\xe3\xba\xc3"}));
 }
 
-TEST(Exchange, DownloadEndsWithTheEndTagAloneAndRepeatsItWhenAskedAgain) {
+TEST(Exchange, DownloadEndsWithTheEndTagAloneAndIgnoresAStrayRequest) {
     RunningServer server;
     TestClient uploader(server.port());
     const std::string picture = jpegOfSize(100 * 1024);
@@ -66,9 +66,10 @@ TEST(Exchange, DownloadEndsWithTheEndTagAloneAndRepeatsItWhenAskedAgain) {
         client.send("[nextimgdata]");
     }
     EXPECT_TRUE(received == picture);
-    EXPECT_EQ(parts, 2) << "100 KiB in parts of 60 KiB";
+    EXPECT_GE(parts, 2) << "100 KiB in parts of at most 60 KiB";
     client.send("[nextimgdata]");
-    EXPECT_EQ(client.receive(), "[/nextimgdata]");
+    EXPECT_TRUE(client.silentFor(300ms)) << "no download under way: no answer";
+    EXPECT_EQ(client.titleList(), listMessage({"big"})) << "and the connection still serves";
 }
 
 // Each size is uploaded, then listed first and downloaded byte for byte.
@@ -102,18 +103,19 @@ TEST(Exchange, EndTagInsideAPictureIsData) {
     EXPECT_TRUE(TestClient(server.port()).download("tags") == picture);
 }
 
-// A picture whose bytes hold the client's tags (before any zero byte of a part) is cut so that
-// no part would be taken for the end of the picture or for a title list.
-TEST(Exchange, PartsNeverLookLikeTheEndOrATitleList) {
+// A picture whose bytes hold the text of the server's end tag or title-list tag is refused: it
+// could only be delivered cut around the tag, and a path that joins two parts would glue the
+// tag together again in the client's arrival.
+TEST(Exchange, PictureHoldingServerTagTextIsRefused) {
     RunningServer server;
-    std::string picture = paddedSmallJpeg(80 * 1024, 'y');
-    picture.replace(60 * 1024 + 10, 14, "[/nextimgdata]");
-    picture.replace(62 * 1024 - 5, 13, "[reqimgtitle]");
-    picture.replace(70 * 1024, 14, "[/nextimgdata]");
-    TestClient client(server.port());
-    ASSERT_TRUE(client.upload("tricky", picture));
-    ASSERT_EQ(client.titleList(), listMessage({"tricky"}));
-    EXPECT_TRUE(TestClient(server.port()).download("tricky") == picture);
+    for (const std::string tag : {"[/nextimgdata]", "[reqimgtitle]"}) {
+        std::string picture = paddedSmallJpeg(80 * 1024, 'y');
+        picture.replace(62 * 1024 - 5, tag.size(), tag);
+        TestClient client(server.port());
+        client.upload("tricky", picture);
+        EXPECT_TRUE(client.closedByServer()) << tag;
+    }
+    EXPECT_EQ(TestClient(server.port()).titleList(), "[reqimgtitle]");
 }
 
 TEST(Exchange, TitlesAreListedNewestFirst) {
@@ -126,7 +128,8 @@ TEST(Exchange, TitlesAreListedNewestFirst) {
 }
 
 // An unknown title gets the end tag alone so the client leaves its busy state; the title is
-// then retired, so the empty file the client caches can never hide a later picture.
+// then retired, so the empty file a client may cache for it can never hide a later picture:
+// a picture uploaded under it is stored with a suffix.
 TEST(Exchange, UnknownTitleEndsAtOnceAndIsRetired) {
     RunningServer server;
     TestClient client(server.port());
@@ -134,24 +137,24 @@ TEST(Exchange, UnknownTitleEndsAtOnceAndIsRetired) {
     EXPECT_EQ(client.receive(), "[/nextimgdata]");
     ASSERT_TRUE(client.send("[reqimgdata]"));
     EXPECT_EQ(client.receive(), "[/nextimgdata]") << "the empty title";
-    TestClient uploader(server.port());
-    ASSERT_TRUE(uploader.send("[title]ghost"));
-    EXPECT_TRUE(uploader.closedByServer());
     EXPECT_EQ(client.titleList(), "[reqimgtitle]");
+    TestClient uploader(server.port());
+    ASSERT_TRUE(uploader.upload("ghost", jpegOfSize(700)));
+    EXPECT_EQ(client.titleList(), listMessage({"ghost(2)"}));
 }
 
-// A duplicate title is refused by closing the connection (the one thing the client shows);
-// the picture stored first stays.
-TEST(Exchange, DuplicateTitleIsRefusedAndTheFirstPictureStays) {
+// A picture under a taken title is stored as "title(2)": the first picture stays under its
+// title (every client may have cached it), and the second is not lost.
+TEST(Exchange, DuplicateTitleGetsASuffixAndTheFirstPictureStays) {
     RunningServer server;
     const std::string first = jpegOfSize(700);
+    const std::string second = jpegOfSize(900);
     TestClient client(server.port());
     ASSERT_TRUE(client.upload("same", first));
-    ASSERT_EQ(client.titleList(), listMessage({"same"}));
-    TestClient second(server.port());
-    ASSERT_TRUE(second.send("[title]same"));
-    EXPECT_TRUE(second.closedByServer());
+    ASSERT_TRUE(TestClient(server.port()).upload("same", second));
+    EXPECT_EQ(client.titleList(), listMessage({"same(2)", "same"}));
     EXPECT_TRUE(TestClient(server.port()).download("same") == first);
+    EXPECT_TRUE(TestClient(server.port()).download("same(2)") == second);
 }
 
 // Zero bytes, one byte and bytes that are not a JPEG are refused after "[/img]": the server

@@ -45,16 +45,12 @@ TEST(Limits, EachLimitDisconnectsStoresNothingAndServesOthers) {
          [](std::uint16_t port) { return uploadIsRefused(port, "big", jpegOfSize(6001)); }},
         {"picture with too many pixels",
          [](std::uint16_t port) { return uploadIsRefused(port, "wide", makeJpeg(65, 64, 30)); }},
-        {"title longer than the limit",
-         [](std::uint16_t port) { return uploadIsRefused(port, "ninebytes", jpegOfSize(900)); }},
-        {"title with a comma",
-         [](std::uint16_t port) { return uploadIsRefused(port, "a,b", jpegOfSize(900)); }},
-        {"title that is not GBK",
-         [](std::uint16_t port) { return uploadIsRefused(port, "\xc4", jpegOfSize(900)); }},
-        {"title with a slash",
-         [](std::uint16_t port) { return uploadIsRefused(port, "../x", jpegOfSize(900)); }},
-        {"empty title",
-         [](std::uint16_t port) { return uploadIsRefused(port, "", jpegOfSize(900)); }},
+        {"picture holding a server tag's text",
+         [](std::uint16_t port) {
+             std::string picture = jpegOfSize(2500);
+             picture.replace(2000, 14, "[/nextimgdata]");
+             return uploadIsRefused(port, "tagged", picture);
+         }},
         {"picture that is not a JPEG",
          [](std::uint16_t port) { return uploadIsRefused(port, "text", std::string(2500, 'x')); }},
         {"more bytes at once than may be buffered",
@@ -106,6 +102,34 @@ TEST(Limits, EachLimitDisconnectsStoresNothingAndServesOthers) {
         const std::string picture = jpegOfSize(1200);
         EXPECT_TRUE(other.upload("fine", picture)) << row.name;
         EXPECT_EQ(other.titleList(), "[reqimgtitle]fine") << row.name;
+    }
+}
+
+// A title is never a reason to lose a picture: what breaks the title rule is replaced, a title
+// too long is cut at a character's end, and a taken one gets a suffix.
+TEST(Limits, TitlesAreStoredInTheirStorableFormsNotRefused) {
+    const struct {
+        std::string offered;
+        std::string listed;
+    } rows[] = {
+        {"ninebytes", "ninebyte"},
+        {"a,b", "a\xa3\xac"
+                "b"},
+        {"\xc4", "\xa3\xbf"},
+        {"../x", "\xa3\xae\xa3\xae\xa3\xaf"
+                 "x"},
+        {"", "\xce\xb4\xc3\xfc\xc3\xfb"},
+        {"ninebytes", "nineb(2)"},
+    };
+    RunningServer server(tinyLimits());
+    TestClient client(server.port());
+    const std::string picture = jpegOfSize(1200);
+    for (const auto& row : rows) {
+        ASSERT_TRUE(client.upload(row.offered, picture)) << row.offered;
+        const std::string list = client.titleList() + ",";
+        EXPECT_EQ(list.substr(0, 13 + row.listed.size() + 1), "[reqimgtitle]" + row.listed + ",")
+            << row.offered << " is listed first as " << row.listed;
+        EXPECT_TRUE(TestClient(server.port()).download(row.listed) == picture) << row.listed;
     }
 }
 
