@@ -1,5 +1,6 @@
 #include "server/connection.h"
 
+#include "server/jpegcheck.h"
 #include "server/logline.h"
 
 #include <linux/sockios.h>
@@ -17,11 +18,16 @@ constexpr std::chrono::milliseconds quietPoll{2};
 } // namespace
 
 Connection::Connection(asio::ip::tcp::socket socket, PictureCatalog& catalog, const Limits& limits,
+                       UploadBudget& budget, asio::thread_pool& checks,
                        std::span<std::uint8_t> readBuffer, std::uint64_t id, Closed closed)
     : socket_(std::move(socket)), idleTimer_(socket_.get_executor()),
       titleTimer_(socket_.get_executor()), quietTimer_(socket_.get_executor()),
-      session_(catalog, limits), limits_(limits), id_(id), closed_(std::move(closed)),
-      readBuffer_(readBuffer) {}
+      session_(catalog, limits, &budget), limits_(limits), checks_(checks), id_(id),
+      closed_(std::move(closed)), readBuffer_(readBuffer) {
+    std::error_code error;
+    const auto peer = socket_.remote_endpoint(error);
+    peerAddress_ = error ? std::string("?") : peer.address().to_string();
+}
 
 void Connection::start() {
     std::error_code error;
@@ -145,6 +151,9 @@ void Connection::handleOutput(Session::Output out) {
         close("refused: " + *out.refusal);
         return;
     }
+    if (out.pictureToCheck) {
+        checkPicture(std::move(out.pictureToCheck));
+    }
     if (out.waitForTitle) {
         titleTimer_.expires_after(*out.waitForTitle);
         titleTimer_.async_wait([self = shared_from_this()](std::error_code waitError) {
@@ -160,11 +169,26 @@ void Connection::handleOutput(Session::Output out) {
     if (wasWriting) {
         return; // the write under way goes on with these
     }
-    if (replies_.empty()) {
-        read();
-    } else {
+    if (!replies_.empty()) {
         writeNext();
+    } else if (!checking_) {
+        read();
     }
+}
+
+// The check runs on the pool; its result comes back to this connection's thread. The picture
+// and the connection stay alive until then, even when the client goes away meanwhile.
+void Connection::checkPicture(PictureBytes picture) {
+    checking_ = true;
+    asio::post(checks_, [self = shared_from_this(), picture = std::move(picture)] {
+        auto fault = jpegFault(*picture, self->limits_.maxPicturePixels);
+        asio::post(self->socket_.get_executor(), [self, fault = std::move(fault)] {
+            self->checking_ = false;
+            if (self->open_) {
+                self->handleOutput(self->session_.checkFinished(fault, self->delivery()));
+            }
+        });
+    });
 }
 
 void Connection::writeNext() {
@@ -184,7 +208,9 @@ void Connection::writeNext() {
                           }
                           self->replies_.pop_front();
                           if (self->replies_.empty()) {
-                              self->read();
+                              if (!self->checking_) {
+                                  self->read();
+                              }
                           } else {
                               self->writeNext();
                           }

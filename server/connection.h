@@ -27,8 +27,14 @@ public:
     // readBuffer is shared by every connection of one thread: a connection reads into it only
     // once its socket is readable and hands the bytes on before it returns, so an idle
     // connection holds no buffer of its own.
+    // Content checks of finished uploads run on `checks`, so that a large picture never holds
+    // up the other clients; `budget` bounds the bytes of all uploads in progress.
     Connection(asio::ip::tcp::socket socket, PictureCatalog& catalog, const Limits& limits,
-               std::span<std::uint8_t> readBuffer, std::uint64_t id, Closed closed);
+               UploadBudget& budget, asio::thread_pool& checks, std::span<std::uint8_t> readBuffer,
+               std::uint64_t id, Closed closed);
+
+    // The client's address, as counted against maxConnectionsPerAddress.
+    const std::string& peerAddress() const { return peerAddress_; }
 
     void start();
     // Ends the connection at once (server shutdown). Safe to call more than once.
@@ -38,6 +44,7 @@ private:
     void read();
     void handleReadable();
     void handleOutput(Session::Output out);
+    void checkPicture(PictureBytes picture);
     void writeNext();
     // Writes the front reply once the client has had everything before it (see Session).
     void writeWhenQuiet(std::chrono::steady_clock::time_point since);
@@ -51,12 +58,15 @@ private:
     asio::steady_timer quietTimer_; // the wait before a reply marked afterQuiet
     Session session_;
     const Limits& limits_;
+    asio::thread_pool& checks_;
+    std::string peerAddress_;
     std::uint64_t id_;
     Closed closed_;
     std::span<std::uint8_t> readBuffer_;
     std::deque<Session::Reply> replies_;
     bool open_ = true;
     bool reading_ = false;
+    bool checking_ = false; // an upload's content check is running: take no input
 };
 
 } // namespace zanvik::server

@@ -51,6 +51,11 @@ inline constexpr std::chrono::seconds keepAliveInterval{20};
 inline constexpr int keepAliveProbes = 6;
 inline constexpr std::chrono::milliseconds unacknowledgedTimeout{3 * 60 * 1000};
 
+// Threads that check the content of finished uploads (a 64-megapixel JPEG takes about a second
+// and 256 MB to decode), away from the thread that serves every connection. Two keep memory
+// bounded while a burst of uploads waits its turn.
+inline constexpr int uploadCheckThreads = 2;
+
 // Fixed choices of the protocol that are not limits a user tunes.
 //
 // The largest download part. Each part is also cut to one TCP segment of its connection (the

@@ -25,6 +25,8 @@ std::string usageText() {
            "                     [--max-picture-bytes N] [--max-title-bytes N]\n"
            "                     [--max-picture-pixels N] [--max-connections N]\n"
            "                     [--idle-timeout-ms N] [--max-buffered-bytes N]\n"
+           "                     [--max-connections-per-address N]\n"
+           "                     [--max-upload-bytes-in-progress N]\n"
            "       zanvik-server list --data DIR           titles with their sizes, newest first\n"
            "       zanvik-server delete TITLE --data DIR   removes a picture\n"
            "       zanvik-server import FOLDER --data DIR  stores each *.jpg (title = file name)\n"
@@ -36,7 +38,9 @@ std::string usageText() {
            std::to_string(defaults.maxPicturePixels) + " --max-connections " +
            std::to_string(defaults.maxConnections) + " --idle-timeout-ms " +
            std::to_string(defaults.idleTimeout.count()) + " --max-buffered-bytes " +
-           std::to_string(defaults.maxBufferedBytes) + "\n";
+           std::to_string(defaults.maxBufferedBytes) + " --max-connections-per-address " +
+           std::to_string(defaults.maxConnectionsPerAddress) + " --max-upload-bytes-in-progress " +
+           std::to_string(defaults.maxUploadBytesInProgress) + "\n";
 }
 
 std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& arguments) {
@@ -84,6 +88,10 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             take(options.limits.maxPicturePixels);
         } else if (argument == "--max-connections") {
             take(options.limits.maxConnections);
+        } else if (argument == "--max-connections-per-address") {
+            take(options.limits.maxConnectionsPerAddress);
+        } else if (argument == "--max-upload-bytes-in-progress") {
+            take(options.limits.maxUploadBytesInProgress);
         } else if (argument == "--max-buffered-bytes") {
             take(options.limits.maxBufferedBytes);
         } else if (argument == "--idle-timeout-ms") {

@@ -13,7 +13,8 @@ constexpr std::size_t readBufferBytes = 64 * 1024;
 Server::Server(asio::io_context& io, const std::string& address, std::uint16_t port,
                PictureCatalog& catalog, const Limits& limits)
     : acceptor_(io), acceptPause_(io), catalog_(catalog), limits_(limits),
-      readBuffer_(readBufferBytes) {
+      readBuffer_(readBufferBytes), uploadBudget_(limits.maxUploadBytesInProgress),
+      checks_(uploadCheckThreads) {
     std::error_code error;
     const auto ip = asio::ip::make_address(address, error);
     if (error) {
@@ -45,15 +46,27 @@ void Server::accept() {
         }
         if (!error) {
             const auto id = nextId_++;
-            if (connections_.size() >= limits_.maxConnections) {
+            std::error_code peerError;
+            const auto peer = socket.remote_endpoint(peerError);
+            const std::string address = peerError ? "?" : peer.address().to_string();
+            std::size_t& fromAddress = connectionsPerAddress_[address];
+            if (connections_.size() >= limits_.maxConnections ||
+                fromAddress >= limits_.maxConnectionsPerAddress) {
                 logLine("#" + std::to_string(id) + " refused: more than " +
-                        std::to_string(limits_.maxConnections) + " connections");
+                        (fromAddress >= limits_.maxConnectionsPerAddress
+                             ? std::to_string(limits_.maxConnectionsPerAddress) +
+                                   " connections from " + address
+                             : std::to_string(limits_.maxConnections) + " connections"));
+                if (fromAddress == 0) {
+                    connectionsPerAddress_.erase(address);
+                }
                 std::error_code ignored;
                 socket.close(ignored);
             } else {
+                ++fromAddress;
                 auto connection = std::make_shared<Connection>(
-                    std::move(socket), catalog_, limits_, std::span(readBuffer_), id,
-                    [this](Connection* closed) { connections_.erase(closed); });
+                    std::move(socket), catalog_, limits_, uploadBudget_, checks_,
+                    std::span(readBuffer_), id, [this](Connection* closed) { forget(closed); });
                 connections_.emplace(connection.get(), connection);
                 connection->start();
             }
@@ -71,6 +84,18 @@ void Server::accept() {
         }
         accept();
     });
+}
+
+void Server::forget(Connection* closed) {
+    const auto counted = connectionsPerAddress_.find(closed->peerAddress());
+    if (counted != connectionsPerAddress_.end() && --counted->second == 0) {
+        connectionsPerAddress_.erase(counted);
+    }
+    connections_.erase(closed);
+}
+
+Server::~Server() {
+    checks_.join(); // checks under way finish; their results find their connections closed
 }
 
 void Server::stop() {

@@ -3,6 +3,7 @@
 #include "server/connection.h"
 #include "server/limits.h"
 #include "server/picturecatalog.h"
+#include "server/uploadbudget.h"
 
 #include <asio.hpp>
 #include <cstdint>
@@ -14,8 +15,9 @@
 namespace zanvik::server {
 
 // Accepts connections on one address and port and serves each with a Connection, all on the
-// thread that runs the io_context. A connection beyond maxConnections is closed at once and
-// logged; the others go on being served.
+// thread that runs the io_context; uploads' content checks run on a small pool of their own. A
+// connection beyond maxConnections, or beyond maxConnectionsPerAddress from one address, is
+// closed at once and logged; the others go on being served.
 class Server final {
 public:
     // Binds and listens at once; check error(). Port 0 picks a free port (see port()).
@@ -28,9 +30,11 @@ public:
     void start();
     // Closes the acceptor and every connection; the io_context then runs out of work.
     void stop();
+    ~Server();
 
 private:
     void accept();
+    void forget(Connection* closed);
 
     asio::ip::tcp::acceptor acceptor_;
     asio::steady_timer acceptPause_;
@@ -40,7 +44,10 @@ private:
     std::uint16_t port_ = 0;
     std::uint64_t nextId_ = 1;
     std::vector<std::uint8_t> readBuffer_;
+    UploadBudget uploadBudget_;
+    asio::thread_pool checks_;
     std::unordered_map<Connection*, std::shared_ptr<Connection>> connections_;
+    std::unordered_map<std::string, std::size_t> connectionsPerAddress_;
 };
 
 } // namespace zanvik::server

@@ -2,7 +2,6 @@
 
 #include "link/protocolconstants.h"
 #include "server/downloadparts.h"
-#include "server/jpegcheck.h"
 #include "server/printabletitle.h"
 #include "server/titlecheck.h"
 #include "server/titlelist.h"
@@ -57,6 +56,10 @@ std::string withSuffix(const std::string& title, int n, std::size_t maxBytes) {
 
 } // namespace
 
+Session::~Session() {
+    endUpload();
+}
+
 Session::Output Session::consume(std::span<const std::uint8_t> bytes, const Delivery& delivery) {
     titleWaitDone_ = false; // more bytes: a title at the end may go on in them
     return consumeWith(bytes, delivery);
@@ -82,7 +85,9 @@ Session::Output Session::consumeWith(std::span<const std::uint8_t> bytes,
         return out;
     }
     pending_.insert(pending_.end(), bytes.begin(), bytes.end());
-    consumeMessages(out);
+    if (phase_ != Phase::checking) {
+        consumeMessages(out);
+    }
     return out;
 }
 
@@ -241,6 +246,28 @@ void Session::acceptTitle(std::string title, Output& out) {
     out.replies.push_back(Reply::message(titleAcceptedTag));
 }
 
+bool Session::holdUploadBytes(std::size_t bytes) {
+    if (budget_ == nullptr) {
+        return true;
+    }
+    if (!budget_->grow(budgetHeld_, bytes)) {
+        return false;
+    }
+    budgetHeld_ = bytes;
+    return true;
+}
+
+void Session::endUpload() {
+    if (budget_ != nullptr) {
+        budget_->giveBack(budgetHeld_);
+    }
+    budgetHeld_ = 0;
+    upload_.reset();
+    checkedPicture_.reset();
+    title_.clear();
+    phase_ = Phase::idle;
+}
+
 void Session::consumeUpload(std::span<const std::uint8_t> bytes, Output& out) {
     const auto step = upload_->consume(bytes);
     for (int i = 0; i < step.answers; ++i) {
@@ -248,50 +275,73 @@ void Session::consumeUpload(std::span<const std::uint8_t> bytes, Output& out) {
     }
     if (step.state == UploadAssembler::State::bad) {
         out.refusal = "upload \"" + printableTitle(title_) + "\": " + step.fault;
+    } else if (!holdUploadBytes(upload_->picture().size() + upload_->heldBytes())) {
+        out.refusal = "upload \"" + printableTitle(title_) + "\": more than " +
+                      std::to_string(limits_.maxUploadBytesInProgress) +
+                      " bytes in all uploads in progress";
     } else if (step.state == UploadAssembler::State::complete) {
         pending_ = upload_->takeLeftover();
         finishUpload(out);
-        if (!out.refusal) {
-            consumeMessages(out);
-        }
     }
 }
 
+// The cheap checks at once; the content check is handed out (Output::pictureToCheck).
 void Session::finishUpload(Output& out) {
     const auto& picture = upload_->picture();
+    if (holdsServerTagText(picture)) {
+        out.refusal = "upload \"" + printableTitle(title_) + "\" of " +
+                      std::to_string(picture.size()) + " bytes holds the text of a server tag";
+        endUpload();
+        return;
+    }
+    checkedPicture_ = std::make_shared<const std::vector<std::uint8_t>>(upload_->takePicture());
+    upload_.reset();
+    phase_ = Phase::checking;
+    out.pictureToCheck = checkedPicture_;
+}
+
+Session::Output Session::checkFinished(const std::optional<std::string>& fault,
+                                       const Delivery& delivery) {
+    Output out;
+    delivery_ = delivery;
+    if (phase_ != Phase::checking) {
+        return out;
+    }
+    if (fault) {
+        out.refusal = "upload \"" + printableTitle(title_) + "\" of " +
+                      std::to_string(checkedPicture_->size()) + " bytes " + *fault;
+        endUpload();
+        return out;
+    }
+    storePicture(out);
+    endUpload();
+    if (!out.refusal) {
+        consumeMessages(out);
+    }
+    return out;
+}
+
+// Stores the checked picture under its title or, when that is taken, the first free
+// "title(n)".
+void Session::storePicture(Output& out) {
+    const auto& picture = *checkedPicture_;
     const std::string what =
         "upload \"" + printableTitle(title_) + "\" of " + std::to_string(picture.size()) + " bytes";
-    if (holdsServerTagText(picture)) {
-        out.refusal = what + " holds the text of a server tag";
-    } else if (auto fault = jpegFault(picture, limits_.maxPicturePixels)) {
-        out.refusal = what + " " + *fault;
-    } else {
-        bool done = false;
-        for (int n = 1; n <= maxTitleSuffix && !done; ++n) {
-            const std::string title =
-                n == 1 ? title_ : withSuffix(title_, n, limits_.maxTitleBytes);
-            switch (catalog_.store(title, picture)) {
-            case PictureCatalog::StoreResult::stored:
-                out.events.push_back(what + " stored" +
-                                     (n == 1 ? "" : " as \"" + printableTitle(title) + "\""));
-                done = true;
-                break;
-            case PictureCatalog::StoreResult::titleTaken:
-                break;
-            case PictureCatalog::StoreResult::failed:
-                out.refusal = what + ": the store failed";
-                done = true;
-                break;
-            }
-        }
-        if (!done) {
-            out.refusal =
-                what + ": no free title up to \"(" + std::to_string(maxTitleSuffix) + ")\"";
+    for (int n = 1; n <= maxTitleSuffix; ++n) {
+        const std::string title = n == 1 ? title_ : withSuffix(title_, n, limits_.maxTitleBytes);
+        switch (catalog_.store(title, picture)) {
+        case PictureCatalog::StoreResult::stored:
+            out.events.push_back(what + " stored" +
+                                 (n == 1 ? "" : " as \"" + printableTitle(title) + "\""));
+            return;
+        case PictureCatalog::StoreResult::titleTaken:
+            break;
+        case PictureCatalog::StoreResult::failed:
+            out.refusal = what + ": the store failed";
+            return;
         }
     }
-    upload_.reset();
-    title_.clear();
-    phase_ = Phase::idle;
+    out.refusal = what + ": no free title up to \"(" + std::to_string(maxTitleSuffix) + ")\"";
 }
 
 } // namespace zanvik::server

@@ -3,6 +3,7 @@
 #include "server/limits.h"
 #include "server/picturecatalog.h"
 #include "server/uploadassembler.h"
+#include "server/uploadbudget.h"
 
 #include <chrono>
 #include <cstdint>
@@ -62,6 +63,10 @@ public:
         // Set: a message's title has not arrived yet; call titleWaitOver() when no more bytes
         // came within this time.
         std::optional<std::chrono::milliseconds> waitForTitle;
+        // Set: an upload is complete and its content must be checked (jpegFault, which may take
+        // a second for a large picture: run it away from the event loop), then handed back with
+        // checkFinished(). No input is taken meanwhile.
+        PictureBytes pictureToCheck;
     };
     // What the connection knows of its socket when it hands over a read.
     struct Delivery {
@@ -69,7 +74,13 @@ public:
         bool allSentAcknowledged = true;  // the client's kernel has every byte sent so far
     };
 
-    Session(PictureCatalog& catalog, const Limits& limits) : catalog_(catalog), limits_(limits) {}
+    // `budget`, when given, is shared by every session of the server and bounds what all their
+    // uploads hold together.
+    Session(PictureCatalog& catalog, const Limits& limits, UploadBudget* budget = nullptr)
+        : catalog_(catalog), limits_(limits), budget_(budget) {}
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
 
     Output consume(std::span<const std::uint8_t> bytes, const Delivery& delivery);
     // The wait for a title ran out: what has arrived is the whole message.
@@ -77,9 +88,15 @@ public:
     // The same over loopback with nothing in flight (tests, fuzzing).
     Output consume(std::span<const std::uint8_t> bytes) { return consume(bytes, Delivery()); }
     Output titleWaitOver() { return titleWaitOver(Delivery()); }
+    // The result of the check asked for by Output::pictureToCheck: nothing, or why the picture
+    // is refused. Stores the picture when it passed, then goes on with what arrived after it.
+    Output checkFinished(const std::optional<std::string>& fault, const Delivery& delivery);
+    Output checkFinished(const std::optional<std::string>& fault) {
+        return checkFinished(fault, Delivery());
+    }
 
 private:
-    enum class Phase { idle, titleAccepted, uploading };
+    enum class Phase { idle, titleAccepted, uploading, checking };
     // Where a message with a title ends in pending_, from `from` (just after its tag): at the
     // next client tag or at the end of what has arrived. Empty when the title may still be on
     // its way and the session should wait for it.
@@ -93,11 +110,18 @@ private:
     void sendTitleList(Output& out, bool afterQuiet);
     void acceptTitle(std::string title, Output& out);
     void finishUpload(Output& out);
+    void storePicture(Output& out);
+    void endUpload();
+    // Takes from the budget what the upload holds now; false when the budget is spent.
+    bool holdUploadBytes(std::size_t bytes);
     // True while nothing sent is in flight: a reply may go out at once.
     bool mayAnswerNow(const Output& out) const;
 
     PictureCatalog& catalog_;
     const Limits& limits_;
+    UploadBudget* budget_;
+    std::size_t budgetHeld_ = 0;  // taken from budget_ by the upload under way
+    PictureBytes checkedPicture_; // the upload being checked
     Phase phase_ = Phase::idle;
     Delivery delivery_;
     bool titleWaitDone_ = false;        // the wait for the title at the end of pending_ has run out

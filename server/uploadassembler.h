@@ -42,6 +42,7 @@ public:
     Step consume(std::span<const std::uint8_t> bytes);
     // The picture, once complete.
     const std::vector<std::uint8_t>& picture() const { return picture_; }
+    std::vector<std::uint8_t> takePicture() { return std::move(picture_); }
     // Bytes that came after the end tag in the same read: the client's next message.
     std::vector<std::uint8_t> takeLeftover() { return std::move(leftover_); }
     // Bytes received but not yet known to be whole chunks (at most two chunks and the end tag).

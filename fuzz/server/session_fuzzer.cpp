@@ -1,6 +1,7 @@
 // Feeds arbitrary reads to one connection's protocol state machine over an in-memory store.
 // Input: a sequence of reads, each a length byte (0: the rest of the input) and that many bytes.
 #include "link/protocolconstants.h"
+#include "server/jpegcheck.h"
 #include "server/memorycatalog.h"
 #include "server/session.h"
 
@@ -21,6 +22,17 @@ void storeTrickyPicture(MemoryCatalog& catalog) {
                   std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+// Every reply is one of the server's messages or a part of 1 to 60 KiB, never more than
+// one segment of the connection.
+void checkReplies(const Session::Output& out, const Session::Delivery& delivery) {
+    for (const auto& reply : out.replies) {
+        if (reply.bytes().empty() || reply.bytes().size() > downloadPartBytes ||
+            reply.bytes().size() > delivery.segmentBytes) {
+            __builtin_trap();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -34,13 +46,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (!input.empty()) {
         const std::size_t length =
             input[0] == 0 ? input.size() - 1 : std::min<std::size_t>(input[0], input.size() - 1);
-        const auto out = session.consume(input.subspan(1, length));
-        for (const auto& reply : out.replies) {
-            // Every reply is one of the server's messages or a part of 1 to 32 KiB.
-            if (reply.bytes().empty() ||
-                reply.bytes().size() > downloadPartBytes + maxTitleListBytes) {
-                __builtin_trap();
-            }
+        // The length byte also picks what the connection reports: a small or a loopback MSS,
+        // everything acknowledged or not.
+        const Session::Delivery delivery{(input[0] & 2) != 0 ? 536u : 65483u, (input[0] & 1) != 0};
+        auto out = session.consume(input.subspan(1, length), delivery);
+        checkReplies(out, delivery);
+        if (out.waitForTitle && (input[0] & 4) != 0) {
+            out = session.titleWaitOver(delivery);
+            checkReplies(out, delivery);
+        }
+        while (out.pictureToCheck && !out.refusal) {
+            out = session.checkFinished(jpegFault(*out.pictureToCheck, limits.maxPicturePixels),
+                                        delivery);
+            checkReplies(out, delivery);
         }
         if (out.refusal) {
             break; // the connection would be closed here

@@ -4,6 +4,7 @@
 #include "testclient.h"
 #include "testpictures.h"
 
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -131,6 +132,73 @@ TEST(Limits, TitlesAreStoredInTheirStorableFormsNotRefused) {
             << row.offered << " is listed first as " << row.listed;
         EXPECT_TRUE(TestClient(server.port()).download(row.listed) == picture) << row.listed;
     }
+}
+
+// One address cannot take every connection: beyond its share it is refused, and served again
+// once one of its connections has gone.
+TEST(Limits, ConnectionsFromOneAddressAreCapped) {
+    Limits limits = tinyLimits();
+    limits.maxConnectionsPerAddress = 2;
+    RunningServer server(limits);
+    auto first = std::make_unique<TestClient>(server.port());
+    TestClient second(server.port());
+    ASSERT_EQ(first->titleList(), "[reqimgtitle]");
+    ASSERT_EQ(second.titleList(), "[reqimgtitle]");
+    TestClient third(server.port());
+    EXPECT_TRUE(third.closedByServer(5s));
+    first.reset();
+    std::this_thread::sleep_for(100ms); // let the server see the close
+    TestClient fourth(server.port());
+    EXPECT_EQ(fourth.titleList(), "[reqimgtitle]");
+}
+
+// Two uploads that together hold more than the budget: the one that passes it is refused, the
+// other is stored.
+TEST(Limits, BytesOfAllUploadsInProgressAreCapped) {
+    Limits limits = tinyLimits();
+    limits.maxUploadBytesInProgress = 5000;
+    RunningServer server(limits);
+    const std::string picture = jpegOfSize(4000);
+    TestClient holder(server.port());
+    ASSERT_TRUE(holder.send("[title]holder"));
+    ASSERT_EQ(holder.receive(), "[nexttitle]");
+    ASSERT_TRUE(holder.send("[img]"));
+    ASSERT_EQ(holder.receive(), "[nextimg]");
+    ASSERT_TRUE(holder.send(picture.substr(0, 2000)));
+    ASSERT_EQ(holder.receive(), "[nextimg]");
+    ASSERT_TRUE(holder.send(picture.substr(2000, 2000)));
+    ASSERT_EQ(holder.receive(), "[nextimg]"); // holds 4000 bytes now
+    TestClient other(server.port());
+    other.upload("other", picture);
+    EXPECT_TRUE(other.closedByServer(5s)) << "4000 + 4000 bytes pass the budget of 5000";
+    ASSERT_TRUE(holder.send("[/img]"));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(TestClient(server.port()).titleList(), "[reqimgtitle]holder");
+    EXPECT_TRUE(TestClient(server.port()).upload("after", picture)) << "the budget came back";
+}
+
+// The content check of a large upload runs beside the event loop: while it runs, another
+// client is answered, and the picture is listed only once the check has passed.
+TEST(Limits, ContentCheckDoesNotHoldUpOtherClients) {
+    Limits limits;
+    limits.maxPictureBytes = 64 * 1024 * 1024;
+    RunningServer server(limits);
+    const std::string picture = makeJpeg(7000, 7000, 95); // 49 megapixels
+    TestClient uploader(server.port());
+    ASSERT_TRUE(uploader.upload("huge", picture));
+    TestClient other(server.port());
+    const auto asked = std::chrono::steady_clock::now();
+    const std::string list = other.titleList();
+    const auto answeredIn = std::chrono::steady_clock::now() - asked;
+    bool listed = list.find("huge") != std::string::npos;
+    for (int i = 0; i < 300 && !listed; ++i) {
+        std::this_thread::sleep_for(100ms);
+        listed = other.titleList().find("huge") != std::string::npos;
+    }
+    EXPECT_TRUE(listed) << "stored once checked";
+    EXPECT_EQ(list, "[reqimgtitle]") << "answered before the check of a 49-megapixel picture ended";
+    std::printf("title list answered in %.1f ms while a 49-megapixel check ran\n",
+                std::chrono::duration<double, std::milli>(answeredIn).count());
 }
 
 TEST(Limits, IdleConnectionIsClosedButABusyOneIsNot) {

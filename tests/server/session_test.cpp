@@ -1,4 +1,5 @@
 // The protocol state machine on its own: how it splits and joins what arrives into messages.
+#include "server/jpegcheck.h"
 #include "server/memorycatalog.h"
 #include "server/session.h"
 #include "tests/server/testpictures.h"
@@ -209,7 +210,15 @@ Session::Output upload(Session& session, const std::string& title, const std::st
     for (std::size_t at = 0; at < picture.size() && !out.refusal; at += 2000) {
         out = session.consume(bytesOf(picture.substr(at, 2000)));
     }
-    return out.refusal ? out : session.consume(bytesOf("[/img]"));
+    if (out.refusal) {
+        return out;
+    }
+    out = session.consume(bytesOf("[/img]"));
+    if (out.pictureToCheck) {
+        const Limits limits;
+        out = session.checkFinished(jpegFault(*out.pictureToCheck, limits.maxPicturePixels));
+    }
+    return out;
 }
 
 TEST(SessionUpload, TakenTitlesGetASuffixAndBadCharactersTheirFullWidthForms) {
