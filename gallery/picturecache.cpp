@@ -14,7 +14,7 @@ namespace zanvik::gallery {
 
 namespace {
 
-constexpr std::string_view cacheFolder = "/images/";
+constexpr std::string_view cacheSeparator = "/";
 constexpr std::string_view cacheSuffix = ".jpg";
 
 bool isControlCharacter(char c) {
@@ -43,11 +43,14 @@ bool isSafeCacheTitle(const Text& title) {
 }
 
 std::optional<Text> cachePath(const Text& title) {
-    const Text folder = runDirectory();
-    if (!isSafeCacheTitle(title) || folder.empty()) {
+    if (!isSafeCacheTitle(title)) {
         return std::nullopt;
     }
-    return concatText(folder, Text(cacheFolder), title, Text(cacheSuffix));
+    const Text folder = pictureCacheFolder();
+    if (folder.empty()) {
+        return std::nullopt;
+    }
+    return concatText(folder, Text(cacheSeparator), title, Text(cacheSuffix));
 }
 
 ByteBuffer readCachedPicture(const Text& title) {

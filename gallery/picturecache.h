@@ -1,9 +1,11 @@
 #pragma once
 
-// The local picture cache: one file per title in the folder "images" of the run directory,
-// named after the title with ".jpg" added, holding the picture's bytes as downloaded. The
-// program never creates the folder, and never deletes a cache file; a file that holds no
-// picture is downloaded again and replaced.
+// The local picture cache: one file per title in the folder "images" of the run directory
+// (or, for an installed program whose folder the user cannot write, the user's cache folder
+// ~/.cache/zanvik/images; see pictureCacheFolder), named after the title with ".jpg" added,
+// holding the picture's bytes as downloaded. The program never creates the folder beside
+// itself, and never deletes a cache file; a file that holds no picture is downloaded again
+// and replaced.
 //
 // A title comes from the network, so it reaches the file system only when it is safe as one
 // file name (isSafeCacheTitle); every other title is never looked up nor stored. Look-ups are
@@ -22,8 +24,8 @@ namespace zanvik::gallery {
 // hidden files), and with ".jpg" added at most maxCacheFileNameBytes in UTF-8.
 bool isSafeCacheTitle(const Text& title);
 
-// runDirectory, "/images/", the title and ".jpg"; none for a title that is not safe or when
-// the run directory is unknown.
+// pictureCacheFolder (foundation/services/folders.h), "/", the title and ".jpg"; none for a
+// title that is not safe or when there is no cache folder.
 std::optional<Text> cachePath(const Text& title);
 
 // The cached picture of the title: the file's bytes, or the empty buffer when the title is not

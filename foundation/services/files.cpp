@@ -1,10 +1,11 @@
 #include "foundation/services/files.h"
 
+#include "foundation/services/filedescriptor.h"
 #include "foundation/services/nativepath.h"
 #include "foundation/services/servicelimits.h"
+#include "foundation/services/wholefileread.h"
 #include "foundation/services/wildcardmatch.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,35 +13,12 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace zanvik {
 
 namespace {
 
-// Owns one open file descriptor.
-class FileDescriptor final {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now and tells whether the close succeeded (a late write error shows here).
-    bool close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
+using services::FileDescriptor;
 
 struct DirectoryCloser {
     void operator()(DIR* directory) const { ::closedir(directory); }
@@ -84,42 +62,31 @@ ByteBuffer readFileBytes(const Text& path) {
     if (path.empty()) {
         return {};
     }
-    FileDescriptor file(::open(services::nativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+    // Opening does not wait: a named pipe without a writer, which would block a plain open for
+    // ever, opens at once and is then refused with everything else that is not a regular file.
+    FileDescriptor file(
+        ::open(services::nativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
     if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
         status.st_size <= 0 || status.st_size > services::maximumFileBytes) {
         return {};
     }
-    // Read in chunks straight into the buffer reserved for the whole file: no zero fill and no
-    // second copy of a large file.
-    ByteBuffer bytes;
-    bytes.reserve(static_cast<std::size_t>(status.st_size));
-    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(
-        std::min<std::int64_t>(status.st_size, services::fileReadChunkBytes)));
-    std::int64_t left = status.st_size;
-    while (left > 0) {
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<std::int64_t>(left, static_cast<std::int64_t>(chunk.size())));
-        const ssize_t got = ::read(file.get(), chunk.data(), want);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            break;
-        }
-        bytes.append(std::span<const std::uint8_t>(chunk.data(), static_cast<std::size_t>(got)));
-        left -= got;
-    }
-    return bytes;
+    return services::readWholeFile(file.get(), status.st_size, ::read);
 }
 
 bool writeFileBytes(const Text& path, std::span<const ByteBuffer* const> buffers) {
     if (path.empty()) {
         return false;
     }
-    FileDescriptor file(
-        ::open(services::nativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!file.valid()) {
+    // A link at the file's name is never followed, and opening does not wait for a named
+    // pipe's reader. Only a regular file is written, and it is emptied only once it is known
+    // to be one.
+    FileDescriptor file(::open(services::nativePath(path).c_str(),
+                               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                               0666));
+    struct stat status {};
+    if (!file.valid() || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::ftruncate(file.get(), 0) != 0) {
         return false;
     }
     for (const ByteBuffer* buffer : buffers) {

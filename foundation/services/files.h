@@ -12,14 +12,16 @@
 namespace zanvik {
 
 // The whole file. Empty when the path is empty, the file cannot be opened, is not a regular
-// file (a folder, say), is empty, is larger than services::maximumFileBytes, or when the first
-// read fails. When the file shrinks while it is read, what arrived is kept.
+// file (a folder, a named pipe, a device: never waited for), is empty, is larger than
+// services::maximumFileBytes, or when any read fails. When the file shrinks while it is read,
+// what arrived is kept.
 ByteBuffer readFileBytes(const Text& path);
 
-// Creates the file, or truncates an existing one, and writes the buffers one after another,
-// skipping empty ones. True when every byte was written and the file was closed. False for an
-// empty path, a missing folder (no folder is created), a path that names a folder, or any
-// error while opening, writing or closing.
+// Creates the file, or empties an existing regular file, and writes the buffers one after
+// another, skipping empty ones. True when every byte was written and the file was closed. False
+// for an empty path, a missing folder (no folder is created), a path that names a folder, a
+// named pipe or a device, a symbolic link at the path (never followed, so a link planted at a
+// file's name cannot redirect the write), or any error while opening, writing or closing.
 bool writeFileBytes(const Text& path, std::span<const ByteBuffer* const> buffers);
 template <class... More>
 bool writeFileBytes(const Text& path, const ByteBuffer& first, const More&... more) {

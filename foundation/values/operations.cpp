@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
 
 namespace zanvik {
 namespace {
+
+// Significant digits of a printed double: enough to hide the representation error of a value
+// rounded to a few decimals (4.88 is stored as 4.8799999999999999), as the user expects.
+constexpr int doubleTextDigits = 13;
 
 bool startsDoubleByteCharacter(std::uint8_t byte) {
     return byte >= 0x80;
@@ -176,9 +179,13 @@ Text doubleToText(double value) {
     if (value == 0) {
         return "0"; // negative zero too: "-0" would read as a fault to a user
     }
+    // to_chars prints as "%.13g" does in the C locale, whatever locale the process runs under
+    // (the toolkit sets it from the user's environment; a decimal comma must not show).
     char printed[48];
-    std::snprintf(printed, sizeof printed, "%.13g", value);
-    std::string text(printed);
+    const auto end = std::to_chars(std::begin(printed), std::end(printed), value,
+                                   std::chars_format::general, doubleTextDigits)
+                         .ptr;
+    std::string text(printed, end);
     const std::size_t e = text.find('e');
     if (e != std::string::npos) {
         // "%g" gives at least two exponent digits; the program shows at least three.

@@ -37,14 +37,19 @@ const TemplateRow templates[] = {
     {5, "按钮6", designer::templateF, {284, 168}, {"F1"}},
 };
 
-// Points TMPDIR at a fresh scratch folder for one test.
+// Points the temporary-files folder at a fresh scratch folder for one test: the runtime
+// folder, which tempFolder takes as it is because it is private (mkdtemp makes it 0700).
 class CopyImageTest : public testing::DesignerTest {
 protected:
     void SetUp() override {
         if (const char* old = std::getenv("TMPDIR")) {
             oldTmpdir = old;
         }
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
+            oldRuntime = old;
+        }
         ::setenv("TMPDIR", scratch.path().c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", scratch.path().c_str(), 1);
         DesignerTest::SetUp();
     }
     void TearDown() override {
@@ -53,6 +58,11 @@ protected:
             ::setenv("TMPDIR", oldTmpdir->c_str(), 1);
         } else {
             ::unsetenv("TMPDIR");
+        }
+        if (oldRuntime) {
+            ::setenv("XDG_RUNTIME_DIR", oldRuntime->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
         }
     }
 
@@ -90,6 +100,7 @@ protected:
 
     testing::ScratchFolder scratch;
     std::optional<std::string> oldTmpdir;
+    std::optional<std::string> oldRuntime;
 };
 
 TEST_F(CopyImageTest, EachButtonPutsItsPictureWithCaptionsOnTheClipboard) {
@@ -164,6 +175,7 @@ TEST_F(CopyImageTest, CopyingTwiceShowsTheSamePath) {
 
 TEST_F(CopyImageTest, WithoutATemporaryFolderTheBareNameIsUsedInTheCurrentDirectory) {
     ::setenv("TMPDIR", (scratch.path() / "missing").c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", (scratch.path() / "missing").c_str(), 1);
     ASSERT_TRUE(tempFolder().empty());
     const fs::path before = fs::current_path();
     fs::current_path(scratch.path());

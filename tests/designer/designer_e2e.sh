@@ -73,7 +73,7 @@ diff=$(differing_pixels "$work/clipboard.png" "$work/screen.png")
 [ "$diff" = 0 ] || fail "the clipboard picture differs from the screen in $diff pixels"
 [ "$(differing_pixels "$work/clipboard.png" "$work/initial.png")" != 0 ] ||
   fail "the clipboard picture shows the initial captions, not the edited ones"
-[ ! -e "$work/tmp/a1.jpg" ] || fail "the temporary file a1.jpg was left behind"
+[ -z "$(find "$work/tmp" -name a1.jpg)" ] || fail "the temporary file a1.jpg was left behind"
 
 press_escape "$designer"
 wait_until_gone "设计区" || fail "Esc did not close the designer"

@@ -159,7 +159,7 @@ TEST_F(ShareWindowTest, CancellingReadsWhatThePathBoxHolds) {
     EXPECT_EQ(text(share::sizeLabel), "0 kb");
 }
 
-// Presses send and counts the message boxes that appear (each is closed with OK).
+// What the message boxes that appear after a press of send showed (each is closed with OK).
 struct BoxesSeen {
     int count = 0;
     std::string text;
@@ -188,8 +188,7 @@ TEST_F(ShareWindowTest, IncompleteInputShowsOneMessageBoxAndSendsNothing) {
         window->control(share::pathBox).setText(gbkFromUtf8(c.path));
         EXPECT_EQ(share::validateShare(*window), c.valid) << c.title << " " << c.path;
         BoxesSeen seen;
-        QPointer<QTimer> watcher = whenDialogAppears<QMessageBox>([&seen](QMessageBox& box) {
-            ++seen.count;
+        const auto watcher = whenDialogAppears<QMessageBox>([&seen](QMessageBox& box) {
             seen.text = box.text().toStdString();
             seen.caption = box.windowTitle().toStdString();
             seen.icon = box.icon();
@@ -199,11 +198,11 @@ TEST_F(ShareWindowTest, IncompleteInputShowsOneMessageBoxAndSendsNothing) {
         processState().uploadBuffer = ByteBuffer();
         press(share::sendButton);
         pumpFor(100ms);
+        seen.count = watcher.dialogsSeen();
         if (c.valid) {
             const std::string title(gbkFromUtf8(c.title).bytes());
             EXPECT_EQ(receive(7 + title.size()), "[title]" + title) << "sent whole, as typed";
             EXPECT_EQ(seen.count, 0) << c.title;
-            delete watcher.data();
             // End this upload, so that the next press may start another.
             serverSends("[nexttitle]");
             EXPECT_EQ(receive(5), "[img]");

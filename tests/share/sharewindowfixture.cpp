@@ -64,17 +64,14 @@ void ShareWindowTest::press(std::string_view button) {
 
 ShareWindowTest::DialogSeen ShareWindowTest::browseChoosing(const std::string& nativePath) {
     DialogSeen seen;
-    whenDialogAppears<QFileDialog>([&seen, nativePath](QFileDialog& box) {
-        seen.title = box.windowTitle().toStdString();
-        seen.filters = box.nameFilters().join(";;").toStdString();
-        if (nativePath.empty()) {
-            box.reject();
-            return;
-        }
-        box.selectFile(QString::fromStdString(nativePath));
-        static_cast<QDialog&>(box).accept(); // QFileDialog::accept, as the Open button does
-    });
+    const auto watcher = whenDialogAppears<QFileDialog>(
+        [&seen, path = QString::fromStdString(nativePath)](QFileDialog& box) {
+            seen.title = box.windowTitle().toStdString();
+            seen.filters = box.nameFilters().join(";;").toStdString();
+            return answerFileDialog(box, path);
+        });
     press("按钮1");
+    EXPECT_EQ(watcher.dialogsSeen(), 1) << "the browse button opens one open-file dialog";
     return seen;
 }
 

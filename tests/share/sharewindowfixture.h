@@ -5,37 +5,18 @@
 #include "foundation/values/gbkcodec.h"
 #include "foundation/windows/windowlayer.h"
 #include "share/sharewindow.h"
+#include "tests/foundation/services/dialogwatcher.h"
 #include "tests/foundation/services/scratchfolder.h"
 #include "tests/link/loopbacklistener.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <chrono>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace zanvik::testing {
-
-// Runs `act` on the first application-modal dialog of type T that appears while a handler
-// waits for it (the open-file dialog, the message box), as a user would.
-// Gives the watcher, which a test deletes when no dialog is due any more.
-template <class T> QPointer<QTimer> whenDialogAppears(std::function<void(T&)> act) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start(10);
-    return poll;
-}
 
 // Bytes of every value, zero bytes included, different for each length.
 ByteBuffer patternBytes(std::int32_t length);

@@ -10,60 +10,72 @@ namespace zanvik {
 namespace {
 
 using testing::ByteFixture;
+using testing::encodedBytes;
+using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::enlarged;
 using testing::HostileCase;
+using testing::matchesWithinTolerance;
 using testing::patched;
 using testing::testPattern;
 using testing::truncated;
 
-struct EncodedCase {
-    const char* name;
-    Bitmap picture;
-    std::string arguments;
-    int bits;
-    int compression;
-    int tolerance = 0; // ImageMagick rounds down to 5 or 6 bits; we widen to the nearest
-};
-
-void PrintTo(const EncodedCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class BmpFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
-TEST_P(BmpFromImageMagick, DecodesEveryPixelExactly) {
+TEST_P(BmpFromImageMagick, DecodesEveryPixel) {
     const EncodedCase& c = GetParam();
-    const ByteBuffer bytes = encodeWithImageMagick(c.picture, c.arguments);
-    ASSERT_GT(bytes.length(), 54);
-    ASSERT_EQ(bytes[28] | bytes[29] << 8, c.bits) << "ImageMagick chose another depth";
-    ASSERT_EQ(bytes[30], c.compression) << "ImageMagick chose another compression";
+    const ByteBuffer bytes = encodedBytes(c);
+    ASSERT_FALSE(bytes.empty());
     const auto bitmap = decodeBmp(bytes.bytes());
     ASSERT_TRUE(bitmap.has_value());
-    if (c.tolerance == 0) {
-        EXPECT_EQ(*bitmap, c.picture);
-    } else {
-        EXPECT_LE(testing::largestChannelDifference(*bitmap, c.picture), c.tolerance);
-    }
+    EXPECT_TRUE(matchesWithinTolerance(*bitmap, c.picture, c)) << ::testing::PrintToString(*bitmap);
     EXPECT_EQ(decodePicture(bytes), bitmap);
 }
 
+// The depth (offset 28) and compression (offset 30) that ImageMagick must have written.
+std::vector<testing::FileField> bmpLayout(std::uint32_t bits, std::uint32_t compression) {
+    return {{28, 2, bits}, {30, 4, compression}};
+}
+
+// ImageMagick rounds 8-bit channels down to 5 or 6 bits, where we widen to the nearest value.
+constexpr int narrowChannels = 8;
+
 INSTANTIATE_TEST_SUITE_P(
     Depths, BmpFromImageMagick,
-    ::testing::Values(
-        EncodedCase{"TwentyFourBits", testPattern(5, 3, 15), "BMP3:out.bmp", 24, 0},
-        EncodedCase{"EightBits", testPattern(7, 5, 35), "-type palette -compress None BMP3:out.bmp",
-                    8, 0},
-        EncodedCase{"FourBits", testPattern(9, 3, 10), "-type palette BMP3:out.bmp", 4, 0},
-        EncodedCase{"OneBit", testPattern(11, 3, 2), "-type palette BMP3:out.bmp", 1, 0},
-        EncodedCase{"Rle8", enlarged(testPattern(6, 4, 24), 5),
-                    "-type palette -compress RLE BMP3:out.bmp", 8, 1},
-        EncodedCase{"Rgb565", testPattern(5, 3, 15), "-define bmp:subtype=RGB565 BMP:out.bmp", 16,
-                    3, 8},
-        EncodedCase{"Rgb555", testPattern(5, 3, 15), "-define bmp:subtype=RGB555 BMP:out.bmp", 16,
-                    3, 8},
-        EncodedCase{"Argb8888WithAlpha", testPattern(5, 3, 15, true),
-                    "-define bmp:subtype=ARGB8888 BMP:out.bmp", 32, 3}),
+    ::testing::Values(EncodedCase{.name = "TwentyFourBits",
+                                  .picture = testPattern(5, 3, 15),
+                                  .arguments = "BMP3:out.bmp",
+                                  .layout = bmpLayout(24, 0)},
+                      EncodedCase{.name = "EightBits",
+                                  .picture = testPattern(7, 5, 35),
+                                  .arguments = "-type palette -compress None BMP3:out.bmp",
+                                  .layout = bmpLayout(8, 0)},
+                      EncodedCase{.name = "FourBits",
+                                  .picture = testPattern(9, 3, 10),
+                                  .arguments = "-type palette BMP3:out.bmp",
+                                  .layout = bmpLayout(4, 0)},
+                      EncodedCase{.name = "OneBit",
+                                  .picture = testPattern(11, 3, 2),
+                                  .arguments = "-type palette BMP3:out.bmp",
+                                  .layout = bmpLayout(1, 0)},
+                      EncodedCase{.name = "Rle8",
+                                  .picture = enlarged(testPattern(6, 4, 24), 5),
+                                  .arguments = "-type palette -compress RLE BMP3:out.bmp",
+                                  .layout = bmpLayout(8, 1)},
+                      EncodedCase{.name = "Rgb565",
+                                  .picture = testPattern(5, 3, 15),
+                                  .arguments = "-define bmp:subtype=RGB565 BMP:out.bmp",
+                                  .tolerance = narrowChannels,
+                                  .layout = bmpLayout(16, 3)},
+                      EncodedCase{.name = "Rgb555",
+                                  .picture = testPattern(5, 3, 15),
+                                  .arguments = "-define bmp:subtype=RGB555 BMP:out.bmp",
+                                  .tolerance = narrowChannels,
+                                  .layout = bmpLayout(16, 3)},
+                      EncodedCase{.name = "Argb8888WithAlpha",
+                                  .picture = testPattern(5, 3, 15, true),
+                                  .arguments = "-define bmp:subtype=ARGB8888 BMP:out.bmp",
+                                  .layout = bmpLayout(32, 3)}),
     testing::rowName);
 
 // A bitmap file built field by field, with a 40-byte header unless told otherwise.

@@ -11,8 +11,11 @@ namespace {
 
 using testing::ByteFixture;
 using testing::encodeAnimationWithImageMagick;
+using testing::encodedBytes;
+using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::HostileCase;
+using testing::matchesWithinTolerance;
 using testing::testPattern;
 using testing::truncated;
 
@@ -24,34 +27,33 @@ Bitmap withHoles(Bitmap bitmap) {
     return bitmap;
 }
 
-struct EncodedCase {
-    const char* name;
-    Bitmap picture;
-    std::string arguments;
-};
-
-void PrintTo(const EncodedCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class GifFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
 TEST_P(GifFromImageMagick, DecodesEveryPixel) {
-    const ByteBuffer bytes = encodeWithImageMagick(GetParam().picture, GetParam().arguments);
+    const EncodedCase& c = GetParam();
+    const ByteBuffer bytes = encodedBytes(c);
+    ASSERT_FALSE(bytes.empty());
     const auto bitmap = decodeGif(bytes.bytes());
     ASSERT_TRUE(bitmap.has_value());
-    EXPECT_EQ(*bitmap, GetParam().picture);
+    EXPECT_TRUE(matchesWithinTolerance(*bitmap, c.picture, c));
     EXPECT_EQ(decodePicture(bytes), bitmap);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stills, GifFromImageMagick,
-    ::testing::Values(
-        EncodedCase{"Still", testPattern(7, 5, 35), "+dither GIF:out.gif"},
-        EncodedCase{"Interlaced", testPattern(9, 19, 171), "+dither -interlace GIF GIF:out.gif"},
-        EncodedCase{"Transparent", withHoles(testPattern(7, 5, 35)), "+dither GIF:out.gif"},
-        EncodedCase{"Gif87a", testPattern(6, 2, 12), "+dither GIF87:out.gif"}),
-    testing::rowName);
+INSTANTIATE_TEST_SUITE_P(Stills, GifFromImageMagick,
+                         ::testing::Values(EncodedCase{.name = "Still",
+                                                       .picture = testPattern(7, 5, 35),
+                                                       .arguments = "+dither GIF:out.gif"},
+                                           EncodedCase{
+                                               .name = "Interlaced",
+                                               .picture = testPattern(9, 19, 171),
+                                               .arguments = "+dither -interlace GIF GIF:out.gif"},
+                                           EncodedCase{.name = "Transparent",
+                                                       .picture = withHoles(testPattern(7, 5, 35)),
+                                                       .arguments = "+dither GIF:out.gif"},
+                                           EncodedCase{.name = "Gif87a",
+                                                       .picture = testPattern(6, 2, 12),
+                                                       .arguments = "+dither GIF87:out.gif"}),
+                         testing::rowName);
 
 TEST(GifDecoder, GivesEveryFrameWithItsDelayAndLoopCount) {
     const std::vector<Bitmap> frames = {testPattern(6, 4, 24), testPattern(6, 4, 5),

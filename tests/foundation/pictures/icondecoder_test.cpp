@@ -10,49 +10,49 @@ namespace zanvik {
 namespace {
 
 using testing::ByteFixture;
+using testing::encodedBytes;
+using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::HostileCase;
+using testing::matchesWithinTolerance;
 using testing::onWhite;
 using testing::patched;
 using testing::testPattern;
 using testing::truncated;
 
-struct EncodedCase {
-    const char* name;
-    Bitmap picture;
-    std::string arguments;
-    bool asCursor = false;
-};
-
-void PrintTo(const EncodedCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class IconFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
 TEST_P(IconFromImageMagick, DrawsTheImageAtItsOwnSizeOntoWhite) {
     const EncodedCase& c = GetParam();
-    ByteBuffer bytes = encodeWithImageMagick(c.picture, c.arguments);
+    const ByteBuffer bytes = encodedBytes(c);
     ASSERT_FALSE(bytes.empty());
-    if (c.asCursor) {
-        bytes = patched(bytes, 2, 2, 2);
-    }
     const auto bitmap = decodeIcon(bytes.bytes());
     ASSERT_TRUE(bitmap.has_value());
-    EXPECT_EQ(*bitmap, onWhite(c.picture));
+    EXPECT_TRUE(matchesWithinTolerance(*bitmap, onWhite(c.picture), c));
     EXPECT_EQ(decodePicture(bytes), bitmap);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, IconFromImageMagick,
-    ::testing::Values(EncodedCase{"Opaque", testPattern(16, 16, 256), "ICO:out.ico"},
-                      EncodedCase{"Alpha", testPattern(16, 16, 256, true), "ICO:out.ico"},
-                      EncodedCase{"TwoColoursWithMask", testPattern(16, 16, 2),
-                                  "-type palette ICO:out.ico"},
-                      EncodedCase{"PngInside", testPattern(256, 256, 1000, true), "ICO:out.ico"},
-                      EncodedCase{"Cursor", testPattern(32, 32, 256), "ICO:out.ico", true},
-                      EncodedCase{"LargestOfSeveral", testPattern(48, 48, 2),
-                                  "-type palette -define icon:auto-resize=16,48,32 ICO:out.ico"}),
+    ::testing::Values(
+        EncodedCase{
+            .name = "Opaque", .picture = testPattern(16, 16, 256), .arguments = "ICO:out.ico"},
+        EncodedCase{
+            .name = "Alpha", .picture = testPattern(16, 16, 256, true), .arguments = "ICO:out.ico"},
+        EncodedCase{.name = "TwoColoursWithMask",
+                    .picture = testPattern(16, 16, 2),
+                    .arguments = "-type palette ICO:out.ico"},
+        EncodedCase{.name = "PngInside",
+                    .picture = testPattern(256, 256, 1000, true),
+                    .arguments = "ICO:out.ico"},
+        // The file's type (offset 2) 2 instead of 1 makes it a cursor.
+        EncodedCase{.name = "Cursor",
+                    .picture = testPattern(32, 32, 256),
+                    .arguments = "ICO:out.ico",
+                    .patches = {{2, 2, 2}}},
+        EncodedCase{.name = "LargestOfSeveral",
+                    .picture = testPattern(48, 48, 2),
+                    .arguments = "-type palette -define icon:auto-resize=16,48,32 ICO:out.ico"}),
     testing::rowName);
 
 // A one-image icon whose image is a 2 × 2, 4-bit bitmap with a mask, built by hand.

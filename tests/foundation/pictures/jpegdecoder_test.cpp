@@ -8,11 +8,14 @@
 namespace zanvik {
 namespace {
 
+using testing::encodedBytes;
+using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::enlarged;
 using testing::greyed;
 using testing::HostileCase;
 using testing::largestChannelDifference;
+using testing::matchesWithinTolerance;
 using testing::patched;
 using testing::testPattern;
 using testing::truncated;
@@ -21,53 +24,61 @@ using testing::truncated;
 const Bitmap blocks8 = enlarged(testPattern(5, 3, 15), 8);
 const Bitmap blocks16 = enlarged(testPattern(3, 2, 6), 16);
 
-struct EncodedCase {
-    const char* name;
-    Bitmap picture;
-    std::string arguments;
-    int tolerance;
-};
-
-void PrintTo(const EncodedCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class JpegFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
 TEST_P(JpegFromImageMagick, DecodesCloseToTheColours) {
     const EncodedCase& c = GetParam();
-    const ByteBuffer bytes = encodeWithImageMagick(c.picture, c.arguments);
+    const ByteBuffer bytes = encodedBytes(c);
     ASSERT_FALSE(bytes.empty());
     const auto bitmap = decodeJpeg(bytes.bytes());
     ASSERT_TRUE(bitmap.has_value());
-    EXPECT_LE(largestChannelDifference(*bitmap, c.picture), c.tolerance);
+    EXPECT_TRUE(matchesWithinTolerance(*bitmap, c.picture, c))
+        << "largest difference " << largestChannelDifference(*bitmap, c.picture);
     EXPECT_EQ(decodePicture(bytes), bitmap);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, JpegFromImageMagick,
     ::testing::Values(
-        EncodedCase{"Baseline444", blocks8, "-quality 100 -sampling-factor 1x1 JPEG:out.jpg", 3},
+        EncodedCase{.name = "Baseline444",
+                    .picture = blocks8,
+                    .arguments = "-quality 100 -sampling-factor 1x1 JPEG:out.jpg",
+                    .tolerance = 3},
         // Greys keep one chroma everywhere, so that smoothing subsampled chroma changes nothing.
-        EncodedCase{"Baseline420", greyed(blocks16),
-                    "-quality 95 -sampling-factor 2x2 JPEG:out.jpg", 3},
-        EncodedCase{"Progressive", blocks8,
-                    "-quality 100 -sampling-factor 1x1 -interlace JPEG JPEG:out.jpg", 3},
-        EncodedCase{"Arithmetic", blocks8,
-                    "-quality 100 -sampling-factor 1x1 -define jpeg:arithmetic-coding=true "
-                    "JPEG:out.jpg",
-                    3},
-        EncodedCase{"Grey", greyed(blocks8), "-quality 100 -colorspace Gray JPEG:out.jpg", 2},
-        EncodedCase{"GreyProgressive", greyed(blocks8),
-                    "-quality 100 -colorspace Gray -interlace JPEG JPEG:out.jpg", 2},
-        EncodedCase{"Cmyk", blocks8,
-                    "-quality 100 -sampling-factor 1x1 -colorspace CMYK JPEG:out.jpg", 4},
-        EncodedCase{"CmykProgressive", blocks8,
-                    "-quality 100 -sampling-factor 1x1 -colorspace CMYK -interlace JPEG "
-                    "JPEG:out.jpg",
-                    4},
-        EncodedCase{"OddSize", Bitmap{21, 7, std::vector<std::uint32_t>(21 * 7, 0xFF336699)},
-                    "-quality 95 JPEG:out.jpg", 3}),
+        EncodedCase{.name = "Baseline420",
+                    .picture = greyed(blocks16),
+                    .arguments = "-quality 95 -sampling-factor 2x2 JPEG:out.jpg",
+                    .tolerance = 3},
+        EncodedCase{.name = "Progressive",
+                    .picture = blocks8,
+                    .arguments = "-quality 100 -sampling-factor 1x1 -interlace JPEG JPEG:out.jpg",
+                    .tolerance = 3},
+        EncodedCase{.name = "Arithmetic",
+                    .picture = blocks8,
+                    .arguments = "-quality 100 -sampling-factor 1x1 -define "
+                                 "jpeg:arithmetic-coding=true JPEG:out.jpg",
+                    .tolerance = 3},
+        EncodedCase{.name = "Grey",
+                    .picture = greyed(blocks8),
+                    .arguments = "-quality 100 -colorspace Gray JPEG:out.jpg",
+                    .tolerance = 2},
+        EncodedCase{.name = "GreyProgressive",
+                    .picture = greyed(blocks8),
+                    .arguments = "-quality 100 -colorspace Gray -interlace JPEG JPEG:out.jpg",
+                    .tolerance = 2},
+        EncodedCase{.name = "Cmyk",
+                    .picture = blocks8,
+                    .arguments = "-quality 100 -sampling-factor 1x1 -colorspace CMYK JPEG:out.jpg",
+                    .tolerance = 4},
+        EncodedCase{.name = "CmykProgressive",
+                    .picture = blocks8,
+                    .arguments = "-quality 100 -sampling-factor 1x1 -colorspace CMYK -interlace "
+                                 "JPEG JPEG:out.jpg",
+                    .tolerance = 4},
+        EncodedCase{.name = "OddSize",
+                    .picture = Bitmap{21, 7, std::vector<std::uint32_t>(21 * 7, 0xFF336699)},
+                    .arguments = "-quality 95 JPEG:out.jpg",
+                    .tolerance = 3}),
     testing::rowName);
 
 // Stray bytes after the last scan only draw a warning from libjpeg; many real files have them.

@@ -10,41 +10,45 @@ namespace zanvik {
 namespace {
 
 using testing::ByteFixture;
+using testing::encodedBytes;
+using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::HostileCase;
+using testing::matchesWithinTolerance;
 using testing::patched;
 using testing::testPattern;
-
-struct EncodedCase {
-    const char* name;
-    Bitmap picture;
-    std::string arguments;
-    int planes;
-};
-
-void PrintTo(const EncodedCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class PcxFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
 TEST_P(PcxFromImageMagick, DecodesEveryPixel) {
-    const ByteBuffer bytes = encodeWithImageMagick(GetParam().picture, GetParam().arguments);
-    ASSERT_GT(bytes.length(), 128);
-    ASSERT_EQ(bytes[65], GetParam().planes) << "ImageMagick chose another layout";
+    const EncodedCase& c = GetParam();
+    const ByteBuffer bytes = encodedBytes(c);
+    ASSERT_FALSE(bytes.empty());
     const auto bitmap = decodePcx(bytes.bytes());
     ASSERT_TRUE(bitmap.has_value());
-    EXPECT_EQ(*bitmap, GetParam().picture);
+    EXPECT_TRUE(matchesWithinTolerance(*bitmap, c.picture, c));
     EXPECT_EQ(decodePicture(bytes), bitmap);
+}
+
+// The number of colour planes (offset 65) that ImageMagick must have written.
+std::vector<testing::FileField> planes(std::uint32_t count) {
+    return {{65, 1, count}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, PcxFromImageMagick,
-    ::testing::Values(EncodedCase{"EightBitsWithPalette", testPattern(7, 5, 35),
-                                  "-type palette PCX:out.pcx", 1},
-                      EncodedCase{"EightBitsWithRuns", testing::enlarged(testPattern(3, 2, 6), 30),
-                                  "-type palette PCX:out.pcx", 1},
-                      EncodedCase{"ThreePlanes", testPattern(7, 5, 35), "PCX:out.pcx", 3}),
+    ::testing::Values(EncodedCase{.name = "EightBitsWithPalette",
+                                  .picture = testPattern(7, 5, 35),
+                                  .arguments = "-type palette PCX:out.pcx",
+                                  .layout = planes(1)},
+                      EncodedCase{.name = "EightBitsWithRuns",
+                                  .picture = testing::enlarged(testPattern(3, 2, 6), 30),
+                                  .arguments = "-type palette PCX:out.pcx",
+                                  .layout = planes(1)},
+                      EncodedCase{.name = "ThreePlanes",
+                                  .picture = testPattern(7, 5, 35),
+                                  .arguments = "PCX:out.pcx",
+                                  .layout = planes(3)}),
     testing::rowName);
 
 struct PcxFields {

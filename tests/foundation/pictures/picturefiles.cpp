@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <sstream>
 #include <stdexcept>
@@ -156,6 +157,43 @@ int largestChannelDifference(const Bitmap& a, const Bitmap& b) {
         }
     }
     return largest;
+}
+
+void PrintTo(const EncodedCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+ByteBuffer encodedBytes(const EncodedCase& row) {
+    ByteBuffer bytes = encodeWithImageMagick(row.picture, row.arguments);
+    if (bytes.empty()) {
+        ADD_FAILURE() << row.name << ": ImageMagick could not encode with " << row.arguments;
+        return {};
+    }
+    for (const FileField& field : row.layout) {
+        if (field.offset + static_cast<std::size_t>(field.count) > bytes.bytes().size()) {
+            ADD_FAILURE() << row.name << ": the file ends before offset " << field.offset;
+            return {};
+        }
+        std::uint32_t value = 0;
+        for (int i = 0; i < field.count; ++i) {
+            value |= static_cast<std::uint32_t>(bytes[field.offset + static_cast<std::size_t>(i)])
+                     << (8 * i);
+        }
+        if (value != field.value) {
+            ADD_FAILURE() << row.name << ": ImageMagick chose another layout: offset "
+                          << field.offset << " holds " << value << ", not " << field.value;
+            return {};
+        }
+    }
+    for (const FileField& field : row.patches) {
+        bytes = patched(bytes, field.offset, field.value, field.count);
+    }
+    return bytes;
+}
+
+bool matchesWithinTolerance(const Bitmap& decoded, const Bitmap& expected, const EncodedCase& row) {
+    return row.tolerance == 0 ? decoded == expected
+                              : largestChannelDifference(decoded, expected) <= row.tolerance;
 }
 
 void PrintTo(const HostileCase& row, std::ostream* out) {

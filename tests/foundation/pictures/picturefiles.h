@@ -58,6 +58,36 @@ ByteBuffer encodeAnimationWithImageMagick(const std::vector<Bitmap>& frames,
 // sizes differ.
 int largestChannelDifference(const Bitmap& a, const Bitmap& b);
 
+// `count` little-endian bytes at `offset` of an encoded file, and the value they hold.
+struct FileField {
+    std::size_t offset;
+    int count;
+    std::uint32_t value;
+};
+
+// A row of a table of pictures that ImageMagick encodes and a decoder must give back.
+struct EncodedCase {
+    const char* name;
+    Bitmap picture;        // what ImageMagick is given
+    std::string arguments; // for encodeWithImageMagick: options, then "FORMAT:out.ext"
+    // The largest difference of any channel allowed between the decoded and the expected
+    // picture (lossy formats, channels that the encoder narrows); 0 asks for equal pictures.
+    int tolerance = 0;
+    // Fields the encoded file must hold: they show that ImageMagick chose the layout that the
+    // row is about (a depth, a compression, a number of planes).
+    std::vector<FileField> layout = {};
+    // Fields changed in the encoded file before it is decoded (an icon made a cursor).
+    std::vector<FileField> patches = {};
+};
+void PrintTo(const EncodedCase& row, std::ostream* out);
+
+// The row's picture as ImageMagick encodes it, its layout checked and its patches applied.
+// Empty, with a test failure that says why, when convert fails or a layout field differs.
+ByteBuffer encodedBytes(const EncodedCase& row);
+
+// Whether the decoded picture is the expected one, within the row's tolerance.
+bool matchesWithinTolerance(const Bitmap& decoded, const Bitmap& expected, const EncodedCase& row);
+
 // A row of a table of bytes that must not decode.
 struct HostileCase {
     const char* name;

@@ -10,9 +10,12 @@
 namespace zanvik {
 namespace {
 
+using testing::encodedBytes;
+using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::greyed;
 using testing::HostileCase;
+using testing::matchesWithinTolerance;
 using testing::onWhite;
 using testing::patched;
 using testing::testPattern;
@@ -37,25 +40,15 @@ Bitmap withHoles(Bitmap bitmap) {
     return bitmap;
 }
 
-struct EncodedCase {
-    const char* name;
-    Bitmap picture;
-    std::string arguments;
-};
-
-void PrintTo(const EncodedCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class PngFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
 TEST_P(PngFromImageMagick, DecodesEveryPixelOntoWhite) {
     const EncodedCase& c = GetParam();
-    const ByteBuffer bytes = encodeWithImageMagick(c.picture, c.arguments);
+    const ByteBuffer bytes = encodedBytes(c);
     ASSERT_FALSE(bytes.empty());
     const auto bitmap = decodePng(bytes.bytes());
     ASSERT_TRUE(bitmap.has_value());
-    EXPECT_EQ(*bitmap, onWhite(c.picture));
+    EXPECT_TRUE(matchesWithinTolerance(*bitmap, onWhite(c.picture), c));
     EXPECT_EQ(decodePicture(bytes), bitmap);
 }
 

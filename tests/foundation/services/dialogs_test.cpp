@@ -1,6 +1,7 @@
 #include "foundation/services/messagebox.h"
 #include "foundation/services/openfiledialog.h"
 #include "foundation/values/gbkcodec.h"
+#include "tests/foundation/services/dialogwatcher.h"
 #include "tests/foundation/services/qtapplication.h"
 #include "tests/foundation/services/scratchfolder.h"
 
@@ -10,27 +11,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 #include <fstream>
-#include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace zanvik {
 namespace {
 
-// Runs `act` on the first application-modal dialog of type T that appears while the dialog
-// call under test waits, as a user would.
-template <class T> void whenDialogAppears(std::function<void(T&)> act) {
-    auto* poll = new QTimer(qApp);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            act(*dialog);
-        }
-    });
-    poll->start(10);
-}
+using testing::answerFileDialog;
+using testing::whenDialogAppears;
 
 TEST(MessageBoxTest, ShowsTextIconAndCaptionModalWithoutOwner) {
     testing::qtApplication();
@@ -51,7 +40,7 @@ TEST(MessageBoxTest, ShowsTextIconAndCaptionModalWithoutOwner) {
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         bool ownerless = false;
         Qt::WindowModality modality = Qt::NonModal;
-        whenDialogAppears<QMessageBox>([&](QMessageBox& box) {
+        const auto watcher = whenDialogAppears<QMessageBox>([&](QMessageBox& box) {
             caption = box.windowTitle();
             text = box.text();
             icon = box.icon();
@@ -66,12 +55,14 @@ TEST(MessageBoxTest, ShowsTextIconAndCaptionModalWithoutOwner) {
         EXPECT_EQ(icon, c.icon);
         EXPECT_TRUE(ownerless);
         EXPECT_EQ(modality, Qt::ApplicationModal);
+        EXPECT_EQ(watcher.dialogsSeen(), 1);
     }
 }
 
 TEST(MessageBoxTest, ReportsTheButtonPressed) {
     testing::qtApplication();
-    whenDialogAppears<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+    const auto watcher = whenDialogAppears<QMessageBox>(
+        [](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
     EXPECT_EQ(showMessageBox("?", messagebox::yesNo | messagebox::iconQuestion, "q"),
               messagebox::pressedNo);
 }
@@ -109,19 +100,20 @@ protected:
 TEST_F(OpenFileDialogTest, OkStoresThePathAndOffersItNextTime) {
     QString title;
     QStringList filters;
-    whenDialogAppears<QFileDialog>([&](QFileDialog& box) {
-        title = box.windowTitle();
-        filters = box.nameFilters();
-        box.selectFile(QString::fromStdString(folder.native("照片.jpg").string()));
-        static_cast<QDialog&>(box).accept(); // QFileDialog::accept, as the Open button does
-    });
-    ASSERT_TRUE(chooseOpenFile(dialog));
+    {
+        const auto watcher = whenDialogAppears<QFileDialog>([&](QFileDialog& box) {
+            title = box.windowTitle();
+            filters = box.nameFilters();
+            return answerFileDialog(box, QString::fromStdString(folder.native("照片.jpg")));
+        });
+        ASSERT_TRUE(chooseOpenFile(dialog));
+    }
     EXPECT_EQ(dialog.fileName, folder.text("照片.jpg"));
     EXPECT_EQ(title, QString("选择图片"));
     EXPECT_EQ(filters, QStringList{"jpg图像文件(*.jpg) (*.jpg)"});
 
     QString offered;
-    whenDialogAppears<QFileDialog>([&](QFileDialog& box) {
+    const auto watcher = whenDialogAppears<QFileDialog>([&](QFileDialog& box) {
         offered = box.selectedFiles().value(0);
         box.reject();
     });
@@ -130,14 +122,43 @@ TEST_F(OpenFileDialogTest, OkStoresThePathAndOffersItNextTime) {
     EXPECT_EQ(dialog.fileName, folder.text("照片.jpg")) << "cancel keeps the last path";
 }
 
+// Each opening gives the file chosen in it, not the one offered from the last time, also when
+// the next file lies in another folder or does not exist yet.
+TEST_F(OpenFileDialogTest, EachChoiceReplacesTheLastOne) {
+    std::filesystem::create_directory(folder.native("子"));
+    std::ofstream(folder.native("子/third.jpg")) << "z";
+    const char* choices[] = {"照片.jpg", "other.jpg", "子/third.jpg", "照片.jpg", "missing.jpg"};
+    for (const char* choice : choices) {
+        const auto watcher = whenDialogAppears<QFileDialog>([&](QFileDialog& box) {
+            return answerFileDialog(box, QString::fromStdString(folder.native(choice)));
+        });
+        EXPECT_TRUE(chooseOpenFile(dialog)) << choice;
+        EXPECT_EQ(dialog.fileName, folder.text(choice)) << choice;
+        EXPECT_EQ(watcher.dialogsSeen(), 1) << choice;
+    }
+}
+
 TEST_F(OpenFileDialogTest, PathThatGbkCannotNameIsNotTaken) {
     dialog.fileName = folder.text("other.jpg");
-    whenDialogAppears<QFileDialog>([&](QFileDialog& box) {
-        box.selectFile(QString::fromStdString(folder.native("\xF0\x9F\x98\x80.jpg").string()));
-        static_cast<QDialog&>(box).accept(); // QFileDialog::accept, as the Open button does
+    const auto watcher = whenDialogAppears<QFileDialog>([&](QFileDialog& box) {
+        return answerFileDialog(box, QString::fromStdString(folder.native("\xF0\x9F\x98\x80.jpg")));
     });
     EXPECT_FALSE(chooseOpenFile(dialog));
     EXPECT_EQ(dialog.fileName, folder.text("other.jpg"));
+}
+
+// A dialog that its act never answers is closed by the watcher, and the test is told, instead
+// of the call under test waiting for ever.
+void chooseWithAnActThatNeverAnswers(OpenFileDialog& dialog) {
+    const auto watcher = whenDialogAppears<QFileDialog>([](QFileDialog&) { return false; },
+                                                        std::chrono::milliseconds(300));
+    EXPECT_FALSE(chooseOpenFile(dialog));
+}
+
+TEST_F(OpenFileDialogTest, DialogLeftUnansweredIsClosedAndFails) {
+    static OpenFileDialog* shared = nullptr;
+    shared = &dialog;
+    EXPECT_NONFATAL_FAILURE(chooseWithAnActThatNeverAnswers(*shared), "never ready for its answer");
 }
 
 } // namespace

@@ -2,24 +2,38 @@
 #include "foundation/values/gbkcodec.h"
 #include "tests/foundation/services/scratchfolder.h"
 
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zanvik {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ScratchFolder;
+using namespace std::chrono_literals;
 
 void writeNative(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
 std::string readNative(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::error_code missing;
+    const std::uintmax_t size = fs::file_size(path, missing);
+    if (missing) {
+        return {};
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::ifstream(path, std::ios::binary)
+        .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 ByteBuffer bytesOf(std::string_view text) {
@@ -95,6 +109,49 @@ TEST_F(FileServicesTest, WriteFailuresGiveFalseAndCreateNothing) {
     }
     EXPECT_FALSE(fs::exists(folder.native("nowhere")));
     EXPECT_TRUE(fs::is_directory(folder.native("images")));
+}
+
+// A named pipe chosen as a picture, or planted at a cache file's name, is refused at once: a
+// plain open would wait for the pipe's other end and freeze the window.
+TEST_F(FileServicesTest, NamedPipesAreRefusedWithoutWaitingForTheOtherEnd) {
+    const fs::path pipe = folder.native("pipe.jpg");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const Text path = folder.text("pipe.jpg");
+    const struct {
+        const char* what;
+        std::function<bool()> refused;
+        int otherEnd; // how the test opens the other end to free a call that waits
+    } cases[] = {
+        {"read", [&] { return readFileBytes(path).empty(); }, O_WRONLY | O_NONBLOCK},
+        {"write", [&] { return !writeFileBytes(path, bytesOf("x")); }, O_RDONLY | O_NONBLOCK},
+    };
+    for (const auto& c : cases) {
+        std::future<bool> call = std::async(std::launch::async, c.refused);
+        if (call.wait_for(2s) != std::future_status::ready) {
+            ADD_FAILURE() << c.what << " waits for the pipe's other end";
+            const int other = ::open(pipe.c_str(), c.otherEnd);
+            call.wait();
+            if (other >= 0) {
+                ::close(other);
+            }
+            continue;
+        }
+        EXPECT_TRUE(call.get()) << c.what;
+    }
+}
+
+// A symbolic link at the name of a file that is written is not followed: the write fails and
+// neither the link's target nor a file where a dangling link points is touched.
+TEST_F(FileServicesTest, WriteNeverFollowsALinkAtTheFileName) {
+    writeNative(folder.native("target.txt"), "keep");
+    fs::create_symlink(folder.native("target.txt"), folder.native("a1.jpg"));
+    fs::create_symlink(folder.native("made-by-link.txt"), folder.native("b1.jpg"));
+    for (const char* name : {"a1.jpg", "b1.jpg"}) {
+        EXPECT_FALSE(writeFileBytes(folder.text(name), bytesOf("capture"))) << name;
+    }
+    EXPECT_EQ(readNative(folder.native("target.txt")), "keep");
+    EXPECT_FALSE(fs::exists(folder.native("made-by-link.txt")));
+    EXPECT_EQ(readFileBytes(folder.text("a1.jpg")), bytesOf("keep")) << "reading follows links";
 }
 
 TEST_F(FileServicesTest, DeleteRemovesFilesOnly) {
