@@ -1,5 +1,6 @@
 #include "foundation/windows/controlfactory.h"
 
+#include "foundation/values/gbkcodec.h"
 #include "foundation/windows/colours.h"
 #include "foundation/windows/fontsubstitutions.h"
 #include "foundation/windows/labelwidget.h"
@@ -128,7 +129,7 @@ QWidget* makeListBox(const ControlDefinition& row, QWidget* parent, Window& wind
         list->setFont(fontFromSpec(row.font)); // item heights follow the font
     }
     for (std::string_view item : row.items) {
-        list->addItem(qstringFromUtf8(item));
+        list->addItem(gbkFromUtf8(item)); // stored as UTF-8, kept as GBK
     }
     if (row.listItemSelected) {
         list->userChangedSelection = [&row, &window, &layer] {
