@@ -3,6 +3,7 @@
 #include "foundation/values/gbkcodec.h"
 #include "foundation/windows/colours.h"
 #include "foundation/windows/fontsubstitutions.h"
+#include "foundation/windows/groupboxwidget.h"
 #include "foundation/windows/labelwidget.h"
 #include "foundation/windows/layerstate.h"
 #include "foundation/windows/listboxwidget.h"
@@ -99,7 +100,7 @@ QWidget* makeButton(const ControlDefinition& row, QWidget* parent, Window& windo
 }
 
 QWidget* makeGroupBox(const ControlDefinition& row, QWidget* parent) {
-    auto* group = new QGroupBox(qstringFromUtf8(row.text), parent);
+    auto* group = new GroupBoxWidget(qstringFromUtf8(row.text), parent, buttonFaceColour());
     group->setAlignment(horizontalFlag(row.horizontalAlignment));
     return group;
 }
