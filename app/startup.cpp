@@ -10,7 +10,7 @@
 
 namespace zanvik {
 
-int runZanvik(int& argc, char** argv) {
+int runZanvik(int argc, char** argv) {
     WindowLayer layer(argc, argv);
     setOutOfMemoryReporter(&showOutOfMemoryBox);
     layer.setProgramIcon(readPictureBytes(programIcon));

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool xclip x11-utils imagemagick
   # fonts: Chinese text must never show as boxes
   fonts-wqy-microhei fonts-arphic-gkai00mp fonts-dejavu-core
+  fonts-comic-neue # stands in for "Comic Sans MS", the About window's credit line
   # server benchmark peers
   redis-server redis-tools nginx-light curl procps python3
   # the number tests run under a user locale with a decimal comma

@@ -1,9 +1,9 @@
 #include "foundation/windows/control.h"
 
-#include "foundation/values/gbkcodec.h"
 #include "foundation/windows/labelwidget.h"
 #include "foundation/windows/layerstate.h"
 #include "foundation/windows/pictureboxwidget.h"
+#include "foundation/windows/qtstring.h"
 #include "foundation/windows/tabcontrolwidget.h"
 
 #include <QCoreApplication>
@@ -11,19 +11,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QThread>
+#include <utility>
 
 namespace zanvik {
-namespace {
-
-QString qstringFromText(const Text& text) {
-    return QString::fromStdString(utf8FromGbk(text));
-}
-Text textFromQString(const QString& string) {
-    return gbkFromUtf8(string.toStdString());
-}
-
-} // namespace
-
 Control::Control(const ControlDefinition& definition, QWidget* widget, Window& window)
     : definition_(&definition), widget_(widget), window_(&window), visible_(definition.visible),
       disabled_(definition.disabled) {
@@ -55,10 +45,30 @@ void Control::applyVisibility() {
     }
 }
 
+bool Control::holdsFocus() const {
+    const QWidget* focus = widget_->window()->focusWidget();
+    return focus != nullptr && (focus == widget_ || widget_->isAncestorOf(focus));
+}
+
 void Control::setDisabled(bool disabled) {
+    const bool wasDisabled = disabled_;
     disabled_ = disabled;
-    if (widget_ != nullptr) {
-        widget_->setEnabled(!disabled);
+    if (widget_ == nullptr) {
+        return;
+    }
+    if (disabled && !wasDisabled) {
+        focusToTakeBack_ = holdsFocus();
+        widget_->setEnabled(false); // Qt passes the focus on to the next control here
+        focusPassedTo_ = focusToTakeBack_ ? widget_->window()->focusWidget() : nullptr;
+        return;
+    }
+    widget_->setEnabled(!disabled);
+    if (!disabled && std::exchange(focusToTakeBack_, false)) {
+        // Where Qt put the focus is not a choice; anywhere else is, and stays.
+        if (widget_->window()->focusWidget() == focusPassedTo_.data()) {
+            widget_->setFocus(Qt::OtherFocusReason);
+        }
+        focusPassedTo_.clear();
     }
 }
 

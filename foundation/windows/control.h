@@ -10,6 +10,7 @@
 #include "foundation/values/text.h"
 #include "foundation/windows/windowdefinition.h"
 
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,6 +39,9 @@ public:
     // says, and shows again with its page.
     void setVisible(bool visible);
     bool visible() const { return visible_; }
+    // A disabled control takes no input and passes the keyboard focus on to the next control.
+    // A control disabled while it had the focus takes it back when it is enabled again, unless
+    // the focus was moved elsewhere meanwhile (by the user or the program).
     void setDisabled(bool disabled);
     bool disabled() const { return disabled_; }
 
@@ -83,6 +87,7 @@ private:
     };
 
     void applyVisibility();
+    bool holdsFocus() const;
 
     const ControlDefinition* definition_;
     QWidget* widget_;
@@ -90,6 +95,9 @@ private:
     bool visible_;
     bool disabled_;
     bool onCurrentPage_ = true;
+    // Set while disabled after having had the focus: where the focus went then (null: nowhere).
+    bool focusToTakeBack_ = false;
+    QPointer<QWidget> focusPassedTo_;
     std::unique_ptr<Held> attached_;
 };
 

@@ -1,7 +1,9 @@
 #include "foundation/windows/controlfactory.h"
 
+#include "foundation/values/gbkcodec.h"
 #include "foundation/windows/colours.h"
 #include "foundation/windows/fontsubstitutions.h"
+#include "foundation/windows/groupboxwidget.h"
 #include "foundation/windows/labelwidget.h"
 #include "foundation/windows/layerstate.h"
 #include "foundation/windows/listboxwidget.h"
@@ -98,7 +100,7 @@ QWidget* makeButton(const ControlDefinition& row, QWidget* parent, Window& windo
 }
 
 QWidget* makeGroupBox(const ControlDefinition& row, QWidget* parent) {
-    auto* group = new QGroupBox(qstringFromUtf8(row.text), parent);
+    auto* group = new GroupBoxWidget(qstringFromUtf8(row.text), parent, buttonFaceColour());
     group->setAlignment(horizontalFlag(row.horizontalAlignment));
     return group;
 }
@@ -128,7 +130,7 @@ QWidget* makeListBox(const ControlDefinition& row, QWidget* parent, Window& wind
         list->setFont(fontFromSpec(row.font)); // item heights follow the font
     }
     for (std::string_view item : row.items) {
-        list->addItem(qstringFromUtf8(item));
+        list->addItem(gbkFromUtf8(item)); // stored as UTF-8, kept as GBK
     }
     if (row.listItemSelected) {
         list->userChangedSelection = [&row, &window, &layer] {

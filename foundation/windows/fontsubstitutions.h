@@ -2,7 +2,8 @@
 
 // Fonts of the window definitions on this system. Fontconfig would map the Windows faces the
 // windows name to a Latin face; these substitutions send each to an installed face that has
-// the glyphs (WenQuanYi Micro Hei for the sans faces, AR PL KaitiM GB for the brush script).
+// the glyphs (WenQuanYi Micro Hei for the sans faces, AR PL KaitiM GB for the brush script,
+// Comic Neue for Comic Sans MS).
 
 #include "foundation/windows/windowdefinition.h"
 

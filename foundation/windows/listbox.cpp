@@ -1,6 +1,5 @@
 #include "foundation/windows/listbox.h"
 
-#include "foundation/values/gbkcodec.h"
 #include "foundation/windows/control.h"
 #include "foundation/windows/listboxwidget.h"
 
@@ -15,7 +14,7 @@ ListBoxWidget* listOf(const Control& control) {
 
 std::int32_t listAddItem(Control& listBox, const Text& item) {
     ListBoxWidget* list = listOf(listBox);
-    return list != nullptr ? list->addItem(QString::fromStdString(utf8FromGbk(item))) : -1;
+    return list != nullptr ? list->addItem(item) : -1;
 }
 
 void listClear(Control& listBox) {
@@ -26,10 +25,7 @@ void listClear(Control& listBox) {
 
 Text listItemText(const Control& listBox, std::int32_t index) {
     ListBoxWidget* list = listOf(listBox);
-    if (list == nullptr || index < 0 || index >= list->count()) {
-        return {};
-    }
-    return gbkFromUtf8(list->item(index)->text().toStdString());
+    return list != nullptr ? list->itemText(index) : Text();
 }
 
 std::int32_t listItemCount(const Control& listBox) {

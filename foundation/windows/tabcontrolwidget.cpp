@@ -1,9 +1,17 @@
 #include "foundation/windows/tabcontrolwidget.h"
 
+#include "foundation/windows/colours.h"
+
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
 
 namespace zanvik {
+namespace {
+
+// The frame's own lines, which stay as the style draws them.
+constexpr int frameLineWidth = 2;
+
+} // namespace
 
 TabControlWidget::TabControlWidget(QWidget* parent) : QWidget(parent), bar_(new QTabBar(this)) {
     bar_->setDrawBase(false);
@@ -38,6 +46,11 @@ void TabControlWidget::paintEvent(QPaintEvent* /*event*/) {
     frame.tabBarSize = bar_->size();
     frame.shape = QTabBar::RoundedNorth;
     style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+    // The page itself is of the button face, as the window and the controls on it are; the
+    // style would paint it a lighter shade.
+    painter.fillRect(
+        frame.rect.adjusted(frameLineWidth, frameLineWidth, -frameLineWidth, -frameLineWidth),
+        buttonFaceColour());
 }
 
 } // namespace zanvik

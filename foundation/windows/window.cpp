@@ -1,6 +1,5 @@
 #include "foundation/windows/window.h"
 
-#include "foundation/values/gbkcodec.h"
 #include "foundation/windows/colours.h"
 #include "foundation/windows/controlfactory.h"
 #include "foundation/windows/layerstate.h"
@@ -129,11 +128,11 @@ Control* Window::findControl(std::string_view name) const {
 }
 
 void Window::setCaption(const Text& caption) {
-    widget_->setWindowTitle(QString::fromStdString(utf8FromGbk(caption)));
+    widget_->setWindowTitle(qstringFromText(caption));
 }
 
 Text Window::caption() const {
-    return gbkFromUtf8(widget_->windowTitle().toStdString());
+    return textFromQString(widget_->windowTitle());
 }
 
 void Window::setVisible(bool visible) {

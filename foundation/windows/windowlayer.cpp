@@ -57,13 +57,15 @@ private:
 
 } // namespace
 
-WindowLayer::WindowLayer(int& argc, char** argv) {
+WindowLayer::WindowLayer(int argc, char** argv)
+    : programName_(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "zanvik"),
+      toolkitArgv_{programName_.data(), nullptr} {
     if (theLayer != nullptr) {
         std::fprintf(stderr, "window layer: made twice\n");
         std::abort();
     }
     if (QApplication::instance() == nullptr) {
-        ownedApplication_ = std::make_unique<QApplication>(argc, argv);
+        ownedApplication_ = std::make_unique<QApplication>(toolkitArgc_, toolkitArgv_.data());
     }
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();

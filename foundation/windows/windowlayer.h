@@ -10,8 +10,10 @@
 #include "foundation/windows/window.h"
 #include "foundation/windows/windowdefinition.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QApplication;
@@ -26,9 +28,11 @@ using ExitRoutine = void (*)();
 class WindowLayer final {
 public:
     // Makes the QApplication when none exists yet (and then owns it), installs the font
-    // substitutions, the input rules (disabled windows, left-button release, Esc) and sets the
-    // current directory to the program's folder.
-    WindowLayer(int& argc, char** argv);
+    // substitutions, the input rules (disabled windows, left-button release) and sets the
+    // current directory to the program's folder. Of the command line only the program's name
+    // (argv[0]) is read: the toolkit gets nothing else, so its own options (-reverse,
+    // -qwindowtitle, -style ...) have no effect.
+    WindowLayer(int argc, char** argv);
     ~WindowLayer();
     WindowLayer(const WindowLayer&) = delete;
     WindowLayer& operator=(const WindowLayer&) = delete;
@@ -44,6 +48,10 @@ public:
     LayerState& state() { return *state_; }
 
 private:
+    // What the toolkit is given as its command line; it must outlive the QApplication.
+    std::string programName_;
+    int toolkitArgc_ = 1;
+    std::array<char*, 2> toolkitArgv_{};
     std::unique_ptr<QApplication> ownedApplication_;
     std::unique_ptr<LayerState> state_;
 };

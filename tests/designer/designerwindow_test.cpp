@@ -210,3 +210,36 @@ TEST_F(DesignerTest, TabWalksTheEditBoxesAndTheButtonOfThePage) {
 
 } // namespace
 } // namespace zanvik
+
+namespace zanvik {
+namespace {
+
+// A path box is a read-only edit box without a border in the window's back colour: on screen it
+// is one with the group box around it, like static text. Compared on the window's own pixels
+// (the group box, its frame and the path box as they are drawn together), far from any text.
+TEST_F(DesignerTest, PathBoxesLookLikeStaticTextInTheirGroupBox) {
+    const std::pair<std::string_view, std::int32_t> pathBoxes[] = {{"a5", 0}, {"b3", 1}, {"C3", 2},
+                                                                   {"D3", 3}, {"e3", 4}, {"F3", 5}};
+    for (const auto& [name, page] : pathBoxes) {
+        showPageOf(page);
+        QWidget* pathBox = widget(name);
+        QWidget* group = pathBox->parentWidget();
+        const QImage shot = group->grab().toImage();
+        const QRect box = pathBox->geometry(); // (16, 96), 360 x 24 in the group box
+        const QRgb inside = shot.pixel(box.right() - 4, box.center().y());
+        const QRgb besideLeft = shot.pixel(box.left() - 6, box.center().y());
+        const QRgb above = shot.pixel(box.right() - 4, box.top() - 6);
+        EXPECT_EQ(QColor(inside).name().toStdString(), QColor(besideLeft).name().toStdString())
+            << name << ": the path box shows as a bar of another shade";
+        EXPECT_EQ(QColor(inside).name().toStdString(), QColor(above).name().toStdString()) << name;
+        // The tab page beside the group box is of the same face.
+        const QImage tabs = widget("高级选择夹1")->grab().toImage();
+        const QPoint besideGroup(group->geometry().left() - 4, group->geometry().center().y());
+        EXPECT_EQ(QColor(inside).name().toStdString(),
+                  QColor(tabs.pixel(besideGroup)).name().toStdString())
+            << name << ": the tab page is of another shade";
+    }
+}
+
+} // namespace
+} // namespace zanvik

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The whole program under a real X server: MainWindow appears with its caption, the About tile
 # opens AboutWindow while MainWindow hides, Esc closes AboutWindow and MainWindow returns, Esc
-# on MainWindow ends the program with exit code 0.
+# on MainWindow ends the program with exit code 0. The program is started with options that the
+# toolkit would take for itself (a title for the first window, mirrored layout): it reads no
+# command line, so they change nothing.
 # Usage: launcher_e2e.sh PROGRAM   (run inside xvfb-run, with DISPLAY set)
 set -uo pipefail
 program=$1
@@ -11,7 +13,7 @@ trap 'rm -f "$log"' EXIT
 # shellcheck source=../e2e/xsession.sh
 source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 
-"$program" >"$log" 2>&1 &
+"$program" -qwindowtitle Hello -reverse >"$log" 2>&1 &
 pid=$!
 
 main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# Battle mode from the keyboard, in the whole program under a real X server against the real
+# image server on 127.0.0.1:11342 with a fresh, seeded data folder: tile 3 opens the gallery, a
+# click picks the first title and downloads it; while it downloads the list is disabled. Once
+# it is enabled again, Down alone must download and copy the next title, and Up go back to the
+# first (now from the cache). No cached picture is left in the way: whatever "images" beside
+# the program holds is put aside for the run and put back after it. Skipped (exit 77) when port
+# 11342 is taken.
+# Usage: gallery_keyboard_e2e.sh PROGRAM SERVER   (run inside xvfb-run, with DISPLAY set)
+set -uo pipefail
+program=$1
+server=$2
+images="$(dirname "$program")/images"
+work=$(mktemp -d)
+log=$work/program.log
+made_images=""
+pid=""
+server_pid=""
+
+clean_up() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+  wait 2>/dev/null
+  if [ -d "$images" ]; then
+    find "$images" -maxdepth 1 -type f -name '*.jpg' -delete
+    [ -d "$work/kept" ] && find "$work/kept" -maxdepth 1 -type f -exec mv -t "$images" {} +
+    [ -n "$made_images" ] && rmdir "$images" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap clean_up EXIT
+
+server_log=$work/server.log
+# shellcheck source=../e2e/xsession.sh
+source "${ZANVIK_E2E_HELPERS:?run through ctest}"
+
+# Waits (at most 15 s) until the cache folder holds a picture other than those named in $2
+# (one title a line) and window $1's caption says the download is done; prints that title.
+wait_for_new_download() {
+  local name title
+  for _ in $(seq 150); do
+    name=$(xdotool getwindowname "$1" 2>/dev/null) || name=""
+    if [ "$name" = "图片已经下载完毕！" ]; then
+      for file in "$images"/*.jpg; do
+        [ -e "$file" ] || continue
+        title=$(basename "$file" .jpg)
+        if ! grep -qxF -- "$title" <<<"$2"; then
+          echo "$title"
+          return 0
+        fi
+      done
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+mkdir "$work/tmp" "$work/kept"
+start_image_server "$server" "$work/data"
+
+if [ -d "$images" ]; then
+  find "$images" -maxdepth 1 -type f -name '*.jpg' -exec mv -t "$work/kept" {} +
+else
+  mkdir "$images" && made_images=1
+fi
+
+TMPDIR=$work/tmp "$program" >"$log" 2>&1 &
+pid=$!
+
+main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
+measure_window "$main"
+# Tile 3 (the gallery) is at (112, 40), 100 × 120; it opens on the release of the button.
+click_at 162 100
+gallery=$(wait_for_window "列表处理完毕！") || fail "tile 3 opened no gallery, or no title list came"
+measure_window "$gallery"
+
+# The first entry of 列表框1, placed at (16, 32) in the client area: a click gives the list the
+# focus and starts the first download, which disables the list until it is done.
+click_at 60 38
+first=$(wait_for_new_download "$gallery" "") ||
+  fail "the first title was not downloaded (caption: $(xdotool getwindowname "$gallery"))"
+
+xdotool windowfocus --sync "$gallery" 2>/dev/null || true
+xdotool key Down
+second=$(wait_for_new_download "$gallery" "$first") ||
+  fail "Down after a download did nothing: the list did not get the keyboard focus back"
+
+# Up goes back to the first title, now a cache hit, which names it in the caption.
+xdotool key Up
+wait_for_window "已将【$first】复制到剪切板" >/dev/null ||
+  fail "Up after the download of $second did not go back to $first"
+
+press_escape "$gallery"
+main=$(wait_for_window "Zanvik1.2") || fail "MainWindow did not come back after the gallery closed"
+end_program_with_escape "$main"
+echo "PASS"
