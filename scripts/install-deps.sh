@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config ccache
+  # Debian packages: dpkg-shlibdeps finds the libraries each program needs
+  dpkg-dev desktop-file-utils
   # libraries
   qt6-base-dev libqt6svg6 libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev libgif-dev
   libasio-dev libsqlite3-dev
@@ -13,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick
   # fonts: Chinese text must never show as boxes
-  fonts-wqy-microhei fonts-arphic-gkai00mp fonts-dejavu-core
+  fonts-wqy-microhei fonts-arphic-gkai00mp fonts-comic-neue fonts-dejavu-core
   # server benchmark peers
   redis-server redis-tools nginx-light curl procps python3
 )

@@ -105,8 +105,10 @@ if [ -f "$unit" ]; then
   grep -q -- '--system' "$work/server-control/postinst" || fail "postinst makes no system user"
   grep -q 'zanvik-server' "$work/server-control/postinst" || fail "postinst names no zanvik-server"
   if command -v systemd-analyze >/dev/null; then
-    # Checked inside the unpacked tree, so the unit's program is found there.
-    analysis=$(systemd-analyze verify --root="$work/server" "$unit" 2>&1) ||
+    # A copy that starts the unpacked program, so that the check finds it.
+    mkdir -p "$work/unit"
+    sed "s|^ExecStart=|ExecStart=$work/server|" "$unit" >"$work/unit/zanvik-server.service"
+    analysis=$(systemd-analyze verify --man=no "$work/unit/zanvik-server.service" 2>&1) ||
       fail "systemd-analyze rejects the unit: $analysis"
   fi
 else
