@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The packages as a user gets them, unpacked into a scratch root with dpkg -x: the server from
-# there serves the sample titles on a free loopback port and ends with exit code 0 on SIGTERM;
-# the program from there shows its launcher window and ends with exit code 0 on Esc. Home,
+# there serves the sample titles on a free loopback port, ends with exit code 0 on SIGTERM and
+# its export restores into a fresh store; the program from there shows its launcher window and ends with exit code 0 on Esc. Home,
 # configuration, cache and runtime folders point into a temporary folder.
 # Usage: scratchroot_e2e.sh PACKAGE_FOLDER TITLES_FILE   (run inside xvfb-run, with DISPLAY set)
 set -uo pipefail
@@ -77,6 +77,19 @@ wait "$server_pid"
 code=$?
 server_pid=""
 [ "$code" -eq 0 ] || fail "the unpacked server ended with exit code $code on SIGTERM"
+
+# The backup that the server README describes: an export, imported into a fresh store, holds
+# every title with its size.
+server="$root/usr/bin/zanvik-server"
+"$server" export "$work/backup" --data "$work/data" >"$server_log" 2>&1 || fail "the export failed"
+"$server" import "$work/backup" --data "$work/restored" >"$server_log" 2>&1 ||
+  fail "importing the export failed"
+"$server" list --data "$work/data" | sort >"$work/stored" || fail "cannot list the stored pictures"
+"$server" list --data "$work/restored" | sort >"$work/restored-list" || fail "cannot list the restored store"
+[ "$(wc -l <"$work/stored")" -eq "$(grep -c . "$titles")" ] ||
+  fail "the store lists $(wc -l <"$work/stored") pictures, not the samples: $(cat "$work/stored")"
+cmp -s "$work/stored" "$work/restored-list" ||
+  fail "the restored store differs: $(diff "$work/stored" "$work/restored-list")"
 
 # --- the program, with a home of its own ---
 home="$work/home"
