@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QString>
-
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -24,12 +23,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (icon.width() != size || icon.height() != size) {
-        std::fprintf(stderr, "%s is %d x %d, not %d x %d\n", argv[1], icon.width(),
-                     icon.height(), size, size);
+        std::fprintf(stderr, "%s is %d x %d, not %d x %d\n", argv[1], icon.width(), icon.height(),
+                     size, size);
         return 1;
     }
-    if (!icon.convertToFormat(QImage::Format_ARGB32).save(QString::fromLocal8Bit(argv[3]),
-                                                           "PNG")) {
+    if (!icon.convertToFormat(QImage::Format_ARGB32).save(QString::fromLocal8Bit(argv[3]), "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", argv[3]);
         return 1;
     }
