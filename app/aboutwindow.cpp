@@ -1,6 +1,6 @@
 #include "app/aboutwindow.h"
 
-#include "app/launcherpictures.h"
+#include "assets/launcher/launcherpictures.h"
 #include "foundation/windows/fontsubstitutions.h"
 
 namespace zanvik {

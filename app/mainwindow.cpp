@@ -1,9 +1,9 @@
 #include "app/mainwindow.h"
 
 #include "app/aboutwindow.h"
-#include "app/launcherpictures.h"
 #include "app/processstate.h"
 #include "app/tilewindows.h"
+#include "assets/launcher/launcherpictures.h"
 #include "foundation/windows/windowlayer.h"
 
 namespace zanvik {

@@ -1,9 +1,9 @@
 #include "app/startup.h"
 
-#include "app/launcherpictures.h"
 #include "app/mainwindow.h"
 #include "app/outofmemorybox.h"
 #include "app/processstate.h"
+#include "assets/launcher/launcherpictures.h"
 #include "foundation/values/outofmemory.h"
 #include "foundation/windows/picturebytes.h"
 #include "foundation/windows/windowlayer.h"

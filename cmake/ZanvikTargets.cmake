@@ -46,8 +46,17 @@ function(zanvik_merge_environment out overrides)
     set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
+# How long CTest lets one test run before it counts it as hung and fails it. The slowest unit and
+# widget tests take a few seconds under the sanitizers; the margin covers a loaded machine.
+set(ZANVIK_TEST_TIMEOUT 30)
+# A whole-program test waits at most 15 s for any one window; each needs a few such waits.
+set(ZANVIK_E2E_TEST_TIMEOUT 60)
+# Beyond its own time limit, a fuzzer needs a few seconds to load its seeds and report.
+set(ZANVIK_FUZZ_TIMEOUT_MARGIN 30)
+
 # zanvik_test(name [QT] SOURCES ... [LIBS ...] [ENV ...] [LABELS ...] [TIMEOUT s]): a GoogleTest
 # executable registered with CTest as one test. ENV entries override the project's defaults.
+# TIMEOUT defaults to ZANVIK_TEST_TIMEOUT.
 function(zanvik_test name)
     cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
@@ -56,7 +65,7 @@ function(zanvik_test name)
     zanvik_apply_settings(${name})
     add_test(NAME ${name} COMMAND ${name})
     if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT 300)
+        set(ARG_TIMEOUT ${ZANVIK_TEST_TIMEOUT})
     endif()
     zanvik_merge_environment(environment "${ARG_ENV}")
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
@@ -99,7 +108,7 @@ function(zanvik_fuzzer name)
              COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> -DSEEDS=${ARG_SEEDS}
                      -DWORK=${work} -DSECONDS=${ARG_SECONDS}
                      -P ${PROJECT_SOURCE_DIR}/cmake/RunFuzzer.cmake)
-    math(EXPR limit "${ARG_SECONDS} + 120")
+    math(EXPR limit "${ARG_SECONDS} + ${ZANVIK_FUZZ_TIMEOUT_MARGIN}")
     zanvik_merge_environment(environment "")
     set_tests_properties(${name} PROPERTIES TIMEOUT ${limit} LABELS fuzz
                          ENVIRONMENT "${environment}")
@@ -124,6 +133,6 @@ function(zanvik_e2e_test name)
     # strict string checks report; everything else stays checked.
     zanvik_merge_environment(environment
         "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=0:abort_on_error=0;ZANVIK_E2E_HELPERS=${PROJECT_SOURCE_DIR}/tests/e2e/xsession.sh")
-    set_tests_properties(${name} PROPERTIES TIMEOUT 180 LABELS e2e SKIP_RETURN_CODE 77
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ZANVIK_E2E_TEST_TIMEOUT} LABELS e2e SKIP_RETURN_CODE 77
                          RESOURCE_LOCK "xvfb;${ARG_RESOURCES}" ENVIRONMENT "${environment}")
 endfunction()

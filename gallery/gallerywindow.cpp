@@ -1,5 +1,6 @@
 #include "gallery/gallerywindow.h"
 
+#include "assets/backgrounds/backgroundpictures.h"
 #include "foundation/values/gbkcodec.h"
 #include "gallery/galleryhandlers.h"
 #include "gallery/gallerytexts.h"
@@ -35,7 +36,7 @@ WindowDefinition galleryWindowDefinitionFor(std::optional<ServerEndpoint> endpoi
         .minimiseButton = false,
         .maximiseButton = false,
         .backColour = Colour::buttonFace(),
-        .backgroundPicture = ":/gallery/gallery.jpg",
+        .backgroundPicture = assets::backgrounds::gallery,
         .backgroundMode = backgroundStretch,
         .escCloses = true,
         .created = windowCreated,

@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config ccache
+  # Debian packages: dpkg-shlibdeps finds the libraries each program needs
+  dpkg-dev desktop-file-utils
   # libraries
   qt6-base-dev libqt6svg6 libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev libgif-dev
   libasio-dev libsqlite3-dev

@@ -1,5 +1,6 @@
 #include "share/sharewindow.h"
 
+#include "assets/backgrounds/backgroundpictures.h"
 #include "foundation/services/openfiledialog.h"
 #include "foundation/windows/control.h"
 #include "foundation/windows/window.h"
@@ -54,7 +55,7 @@ WindowDefinition shareWindowDefinitionWith(ShareClient::ConnectRoutine connect) 
         .minimiseButton = true,
         .maximiseButton = false,
         .backColour = face,
-        .backgroundPicture = ":/share/share.jpg",
+        .backgroundPicture = assets::backgrounds::share,
         .backgroundMode = backgroundStretch,
         .escCloses = true,
         .created = created,

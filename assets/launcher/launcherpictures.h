@@ -1,7 +1,8 @@
 #pragma once
 
-// The launcher pictures compiled into the program (assets/launcher, resource prefix
-// /launcher).
+// The launcher's pictures and the program icon, compiled into the program as resources under
+// ":/launcher/" (library zanvik_launcher_pictures). Drawn by the asset generator
+// ("assets/generate.sh launcher").
 
 #include <string_view>
 
