@@ -162,6 +162,22 @@ TEST_F(ShareUploadTest, LostConnectionOrUnsentTitleFreesTheSendButton) {
     EXPECT_NE(caption(), "正在上传，请稍候");
 }
 
+// A reconnect ends an upload that waits for the server: the next press starts a new one on the
+// new connection, and the old server's late answer finds nothing to answer.
+TEST_F(ShareUploadTest, AReconnectEndsTheWaitingUpload) {
+    processState().uploadBuffer = patternBytes(3000);
+    startUpload("旧");
+    LoopbackPeer oldPeer = std::move(peer);
+    press(share::reconnectButtonName);
+    peer = server.accept(2s);
+    ASSERT_TRUE(peer.valid());
+    EXPECT_FALSE(share::shareClient(*window).uploadUnderWay());
+    startUpload("新"); // not refused with "正在上传，请稍候"
+    serverSends("[nexttitle][nextimg]");
+    EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(patternBytes(3000), 0, 2000));
+    EXPECT_TRUE(oldPeer.seesClose(2s));
+}
+
 // A server that stops answering must not leave the window refusing every upload for good: the
 // stated time-out ends the waiting upload, wherever it waits; answers in time keep it going.
 TEST_F(ShareUploadTest, AnUploadTheServerStopsAnsweringEndsAfterTheTimeout) {
