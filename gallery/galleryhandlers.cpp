@@ -1,3 +1,6 @@
+// The gallery window's event handlers, and the road of a download: a selected title becomes a
+// request in titleSelected (requestPicture), every part is added in dataArrived, and the end
+// tag ends it there (finishDownload); a lost connection abandons it in serverDisconnected.
 #include "gallery/galleryhandlers.h"
 
 #include "app/processstate.h"
@@ -5,13 +8,12 @@
 #include "foundation/services/clipboard.h"
 #include "foundation/values/gbkcodec.h"
 #include "foundation/values/operations.h"
-#include "gallery/gallerylimits.h"
+#include "gallery/galleryclient.h"
 #include "gallery/galleryroutines.h"
 #include "gallery/gallerytexts.h"
 #include "gallery/picturecache.h"
-#include "link/arrivals.h"
+#include "link/galleryarrival.h"
 #include "link/messages.h"
-#include "link/protocolconstants.h"
 
 #include <cstdint>
 
@@ -20,11 +22,9 @@ namespace zanvik::gallery {
 namespace {
 
 void connectAndPull(Window& window) {
-    if (!clientOf(window).connect()) {
-        setCaptionText(window, caption::connectFailed);
-        return;
+    if (!galleryClient(window).server().connect()) {
+        return; // the caption says so; "按钮1" stays enabled
     }
-    setCaptionText(window, caption::connected);
     pullTitleList(window);
     window.control(reconnectButtonName).setDisabled(true);
 }
@@ -34,7 +34,43 @@ Text arrivalCaption(std::int32_t arrivalLength, std::int32_t loadedLength) {
                       gbkFromUtf8(caption::arrivalLoaded), intToText(loadedLength));
 }
 
+// Starts the download of the title. False when the request could not go out (no open
+// connection, or the send failed): nothing will answer it, so the download is abandoned.
+bool requestPicture(Window& window, const Text& title) {
+    GalleryClient& client = galleryClient(window);
+    client.download().begin(title);
+    const bool sent =
+        client.server().open() && client.link().sendBytes(protocol::pictureRequest(title));
+    if (!sent) {
+        client.download().abandon();
+    }
+    return sent;
+}
+
+// Ends the download under way without a picture: nothing shown, the list usable again.
+void failDownload(Window& window, std::string_view captionUtf8) {
+    galleryClient(window).download().fail();
+    window.control(pictureBoxName).setPicture(ByteBuffer());
+    window.control(listBoxName).setDisabled(false);
+    setCaptionText(window, captionUtf8);
+}
+
 } // namespace
+
+DownloadOutcome finishDownload(Window& window) {
+    const std::optional<Text> title = galleryClient(window).download().finish();
+    const ByteBuffer& picture = processState().downloadBuffer;
+    if (picture.empty() || !decodePicture(picture)) {
+        return DownloadOutcome::Broken;
+    }
+    window.control(pictureBoxName).setPicture(picture);
+    if (title && isSafeCacheTitle(*title) && !writeCachedPicture(*title, picture)) {
+        return DownloadOutcome::NotCached;
+    }
+    copyPictureToClipboard(picture);
+    window.setCaption(copiedCaption(title.value_or(Text())));
+    return DownloadOutcome::Copied;
+}
 
 void windowCreated(Window& window) {
     connectAndPull(window);
@@ -55,56 +91,61 @@ void titleSelected(Window& window) {
     // A cache file that holds no picture (empty, cut short, damaged) is a miss: the download
     // then replaces it, instead of an empty picture being served for good.
     if (!cached.empty() && decodePicture(cached)) {
-        ProcessState& state = processState();
-        state.downloadBuffer = std::move(cached);
-        window.control(pictureBoxName).setPicture(state.downloadBuffer);
-        copyPictureToClipboard(state.downloadBuffer);
+        galleryClient(window).download().takeCached(std::move(cached));
+        const ByteBuffer& picture = processState().downloadBuffer;
+        window.control(pictureBoxName).setPicture(picture);
+        copyPictureToClipboard(picture);
         window.setCaption(copiedCaption(title));
         return;
     }
     if (requestPicture(window, title)) {
         setBusy(window, true);
     } else {
-        // Nothing can answer a request that never left: waiting would lock the list for good.
-        processState().downloadFinished = true;
-        clientOf(window).requestedTitle.reset();
+        // Waiting for an answer to a request that never left would lock the list for good.
         setCaptionText(window, caption::notConnected);
     }
 }
 
 void dataArrived(Window& window) {
-    GalleryClient& client = clientOf(window);
-    ProcessState& state = processState();
-    const ByteBuffer data = client.link.arrivalBytes();
+    GalleryClient& client = galleryClient(window);
+    Download& download = client.download();
+    const ProcessState& state = processState();
+    const ByteBuffer data = client.link().arrivalBytes();
     window.setCaption(arrivalCaption(byteLength(data), byteLength(state.downloadBuffer)));
 
-    if (protocol::hasTag(data, protocol::endOfPictureTag)) {
-        if (state.downloadFinished) {
-            return; // the end tag acts once per request
+    const protocol::GalleryArrival read = protocol::readGalleryArrival(data);
+    if (read.asksForNextPart) {
+        if (!download.addPart(read.pictureBytes)) {
+            failDownload(window, caption::pictureTooLarge); // and asks for no more
+            return;
         }
-        if (finishDownload(window) == DownloadOutcome::Broken) {
+        client.link().sendBytes(protocol::nextPartRequest());
+        return;
+    }
+    // The end tag acts once per request; bytes that came with it belong to the picture only
+    // while it does.
+    if (read.endOfPicture && !state.downloadFinished) {
+        if (!download.addPart(read.pictureBytes)) {
+            failDownload(window, caption::pictureTooLarge);
+        } else if (finishDownload(window) == DownloadOutcome::Broken) {
             failDownload(window, caption::pictureBroken);
         } else {
             setBusy(window, false);
         }
-        return;
     }
-    if (protocol::hasTag(data, protocol::titleListTag)) {
-        fillTitleList(window, protocol::titleListFrom(data));
-        return;
+    if (read.titles) {
+        fillTitleList(window, *read.titles);
     }
-    if (static_cast<std::int64_t>(state.downloadBuffer.length()) + data.length() >
-        maxDownloadBytes) {
-        failDownload(window, caption::pictureTooLarge); // and asks for no more
-        return;
-    }
-    state.downloadBuffer.append(data.bytes());
-    client.link.sendBytes(protocol::nextPartRequest());
 }
 
 void serverDisconnected(Window& window) {
-    clientOf(window).connectionOpen = false;
-    abandonDownload(window);
+    GalleryClient& client = galleryClient(window);
+    client.server().lost();
+    if (client.download().underWay()) {
+        // Nothing will finish it: nothing is stored, and the list is usable again.
+        client.download().abandon();
+        window.control(listBoxName).setDisabled(false);
+    }
     window.control(reconnectButtonName).setDisabled(false);
     setCaptionText(window, caption::disconnected);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The gallery window's control names and the captions it writes into its title bar (UTF-8
-// literals of the source; they are turned into GBK where the window shows them).
+// literals of the source; they are turned into GBK where the window shows them). The captions
+// of connecting, which the share window writes too, are in link/linktexts.h.
 
 #include <string_view>
 
@@ -16,8 +17,6 @@ inline constexpr std::string_view clientName = "客户1";
 
 namespace caption {
 inline constexpr std::string_view initial = "自动复制选定图片粘贴即可发送";
-inline constexpr std::string_view connected = "连接图片服务器成功";
-inline constexpr std::string_view connectFailed = "连接图片服务器失败";
 inline constexpr std::string_view pullingList = "正在拉取数据中....";
 inline constexpr std::string_view arrivalLength = "加载图片碎片长度：";
 inline constexpr std::string_view arrivalLoaded = "，已加载：";

@@ -1,10 +1,10 @@
 #include "gallery/gallerywindow.h"
 
 #include "assets/backgrounds/backgroundpictures.h"
-#include "foundation/values/gbkcodec.h"
 #include "gallery/galleryhandlers.h"
 #include "gallery/gallerytexts.h"
 #include "gallery/sampletitles.h"
+#include "link/connecttoserver.h"
 
 namespace zanvik {
 
@@ -13,20 +13,23 @@ namespace gallery {
 namespace {
 
 // Attaches the window's GalleryClient to "客户1" and routes its link's events to the handlers.
-NonVisualSetUp attachClient(std::optional<ServerEndpoint> endpoint) {
-    return [endpoint](Window& window, Control& control) {
-        auto& client = control.attach<GalleryClient>(endpoint);
-        for (const std::string_view title : sampleTitles()) {
-            client.listTitles.push_back(gbkFromUtf8(title));
-        }
-        client.link.setDataArrivalHandler([&window] { dataArrived(window); });
-        client.link.setDisconnectedHandler([&window] { serverDisconnected(window); });
+NonVisualSetUp attachClient(link::ConnectRoutine connect) {
+    return [connect = std::move(connect)](Window& window, Control& control) {
+        ImageServerLink& link = control.attach<GalleryClient>(window, connect).link();
+        link.setDataArrivalHandler([&window] { dataArrived(window); });
+        link.setDisconnectedHandler([&window] { serverDisconnected(window); });
     };
 }
 
 } // namespace
 
-WindowDefinition galleryWindowDefinitionFor(std::optional<ServerEndpoint> endpoint) {
+WindowDefinition galleryWindowDefinitionFor(ServerEndpoint endpoint) {
+    return galleryWindowDefinitionWith([endpoint](ImageServerLink& link) {
+        return link.connectTo(endpoint.address, endpoint.port);
+    });
+}
+
+WindowDefinition galleryWindowDefinitionWith(link::ConnectRoutine connect) {
     // clang-format off
     WindowDefinition definition{
         .caption = caption::initial,
@@ -74,7 +77,7 @@ WindowDefinition galleryWindowDefinitionFor(std::optional<ServerEndpoint> endpoi
              .wordWrap = false},
             {.kind = ControlKind::NonVisual,
              .name = clientName,
-             .setUp = attachClient(std::move(endpoint))},
+             .setUp = attachClient(std::move(connect))},
         }};
     // clang-format on
     return definition;
@@ -83,7 +86,8 @@ WindowDefinition galleryWindowDefinitionFor(std::optional<ServerEndpoint> endpoi
 } // namespace gallery
 
 const WindowDefinition& galleryWindowDefinition() {
-    static const WindowDefinition definition = gallery::galleryWindowDefinitionFor(std::nullopt);
+    static const WindowDefinition definition = gallery::galleryWindowDefinitionWith(
+        [](ImageServerLink& link) { return protocol::connectToServer(link); });
     return definition;
 }
 

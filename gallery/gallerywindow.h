@@ -3,8 +3,6 @@
 #include "foundation/windows/windowdefinition.h"
 #include "gallery/galleryclient.h"
 
-#include <optional>
-
 namespace zanvik {
 
 // The battle-mode gallery, "自动复制选定图片粘贴即可发送": a list of picture titles from the
@@ -14,9 +12,10 @@ namespace zanvik {
 const WindowDefinition& galleryWindowDefinition();
 
 namespace gallery {
-// The same window connecting to another server (tests, tools). The definition must outlive
-// every window made from it.
-WindowDefinition galleryWindowDefinitionFor(std::optional<ServerEndpoint> endpoint);
+// The same window connecting with another routine (tests, tools), or to another server. The
+// definition must outlive every window made from it.
+WindowDefinition galleryWindowDefinitionWith(link::ConnectRoutine connect);
+WindowDefinition galleryWindowDefinitionFor(ServerEndpoint endpoint);
 } // namespace gallery
 
 } // namespace zanvik

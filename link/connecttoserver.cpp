@@ -1,12 +1,12 @@
 #include "link/connecttoserver.h"
 
 #include "link/protocolconstants.h"
-#include "link/serveraddress.h"
+#include "link/serversetting.h"
 
 namespace zanvik::protocol {
 
 bool connectToServer(ImageServerLink& link) {
-    return link.connectTo(Text(SERVER_ADDRESS), SERVER_PORT);
+    return link.connectTo(link::serverAddressSetting(), SERVER_PORT);
 }
 
 } // namespace zanvik::protocol

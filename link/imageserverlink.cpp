@@ -40,7 +40,8 @@ bool ImageServerLink::connectTo(const Text& address, std::int32_t port) {
     if (QAbstractEventDispatcher::instance() == nullptr) {
         return false;
     }
-    link::SocketHandle socket = link::connectTcp(address, port, timeouts_.connect);
+    link::SocketHandle socket =
+        link::connectTcp(address, port, timeouts_.connect, timeouts_.lookup);
     if (!socket.valid()) {
         return false;
     }

@@ -47,10 +47,10 @@ public:
     void setDisconnectedHandler(std::function<void()> handler);
 
     // Closes the current connection silently (no disconnected event), then connects to address
-    // (a dotted IPv4 address or a host name) and port. Blocks for the name lookup and for at
-    // most the connect time-out of the handshake. True when connected; false, with no
-    // connection left, when the address is empty or unusable, the name does not resolve, the
-    // server refuses or does not answer in time, or this thread runs no Qt event loop to take
+    // (a dotted IPv4 address or a host name) and port. Blocks for at most the lookup time-out
+    // of the name lookup and the connect time-out of the handshake. True when connected; false,
+    // with no connection left, when the address is empty or unusable, the name does not resolve,
+    // the server refuses or does not answer in time, or this thread runs no Qt event loop to take
     // the notices. Never two sockets at once.
     bool connectTo(const Text& address, std::int32_t port);
 

@@ -13,6 +13,16 @@ namespace zanvik::link {
 // leave room for a slow or distant one.
 inline constexpr std::chrono::milliseconds defaultConnectTimeout{5000};
 
+// The longest a host name lookup may take before connectTo gives up. The system resolver has no
+// time-out of its own that the program can set, and a resolver that does not answer would
+// freeze the window (connectTo runs on the UI thread) for as long as it retries; an answer
+// from a working resolver comes in milliseconds, a slow one within a second or two.
+inline constexpr std::chrono::milliseconds defaultLookupTimeout{4000};
+
+// The most bytes read of the per-user settings file. It holds one short line; a larger file is
+// no settings file of ours, and reading it whole at every connect would stall the window.
+inline constexpr std::size_t maxSettingsFileBytes = 64 * 1024;
+
 // The longest one sendBytes call may wait for the peer to make room in the send buffer. The
 // protocol is lock-step and its messages are small, so a healthy server never makes a send wait;
 // this bounds the freeze when the server stops reading.
@@ -26,10 +36,12 @@ inline constexpr std::size_t readPieceSize = 1024;
 // thread in one read loop for good. Bytes beyond it stay readable and make the next arrival.
 inline constexpr std::size_t maxArrivalBytes = std::size_t{8} * 1024 * 1024;
 
-// The longest host name that is looked up (the DNS limit).
+// The longest host name that is looked up, and the longest label in it (the DNS limits).
 inline constexpr std::size_t maxHostNameLength = 253;
+inline constexpr std::size_t maxHostLabelLength = 63;
 
 struct LinkTimeouts {
+    std::chrono::milliseconds lookup = defaultLookupTimeout;
     std::chrono::milliseconds connect = defaultConnectTimeout;
     std::chrono::milliseconds send = defaultSendTimeout;
 };

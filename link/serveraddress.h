@@ -4,9 +4,10 @@
 
 namespace zanvik::protocol {
 
-// The image server's address: a dotted IPv4 address or a host name, fixed when the program is
-// built (the CMake cache variable SERVER_ADDRESS, 127.0.0.1 unless set). The program reads it
-// from nowhere else.
+// The build's default for the image server's address (the SERVER_ADDRESS setting, which the
+// user's settings file may give instead, serversetting.h): a dotted IPv4 address or a host
+// name, fixed when the program is built (the CMake cache variable SERVER_ADDRESS, 127.0.0.1
+// unless set).
 extern const std::string_view SERVER_ADDRESS;
 
 } // namespace zanvik::protocol

@@ -1,12 +1,12 @@
 #include "link/tcpconnect.h"
 
-#include "link/linklimits.h"
+#include "link/hostname.h"
+#include "link/namelookup.h"
 #include "link/socketwait.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <optional>
@@ -16,17 +16,7 @@
 namespace zanvik::link {
 namespace {
 
-bool isPlausibleHostName(std::string_view name) {
-    if (name.empty() || name.size() > maxHostNameLength) {
-        return false;
-    }
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '.' || c == '-' || c == '_';
-    });
-}
-
-std::optional<in_addr> resolveIPv4(const Text& address) {
+std::optional<in_addr> resolveIPv4(const Text& address, std::chrono::milliseconds lookupTimeout) {
     if (address.empty()) {
         return std::nullopt;
     }
@@ -34,22 +24,10 @@ std::optional<in_addr> resolveIPv4(const Text& address) {
     if (::inet_pton(AF_INET, address.c_str(), &numeric) == 1) {
         return numeric;
     }
-    if (!isPlausibleHostName(address.bytes())) {
+    if (!isLookupableHostName(address.bytes())) {
         return std::nullopt;
     }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(address.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        return std::nullopt;
-    }
-    // getaddrinfo with AF_INET gives sockaddr_in entries only.
-    sockaddr_in first{};
-    std::copy_n(reinterpret_cast<const unsigned char*>(found->ai_addr), sizeof first,
-                reinterpret_cast<unsigned char*>(&first));
-    ::freeaddrinfo(found);
-    return first.sin_addr;
+    return lookUpWithin(std::string(address.bytes()), lookupTimeout);
 }
 
 // Finishes a non-blocking connect: true once the handshake succeeded before the deadline.
@@ -64,11 +42,12 @@ bool handshakeSucceeded(int fd, std::chrono::steady_clock::time_point deadline) 
 
 } // namespace
 
-SocketHandle connectTcp(const Text& address, std::int32_t port, std::chrono::milliseconds timeout) {
+SocketHandle connectTcp(const Text& address, std::int32_t port, std::chrono::milliseconds timeout,
+                        std::chrono::milliseconds lookupTimeout) {
     if (port < 1 || port > 65535) {
         return {};
     }
-    const std::optional<in_addr> host = resolveIPv4(address);
+    const std::optional<in_addr> host = resolveIPv4(address, lookupTimeout);
     if (!host) {
         return {};
     }

@@ -2,7 +2,7 @@
 
 #include "foundation/values/gbkcodec.h"
 #include "foundation/values/operations.h"
-#include "share/sharenames.h"
+#include "share/sharetexts.h"
 
 namespace zanvik::share {
 
@@ -16,7 +16,7 @@ double uploadPercent(std::int32_t total, std::int32_t remaining) {
 }
 
 Text progressCaption(std::int32_t total, std::int32_t remaining) {
-    return concatText({gbkFromUtf8(progressPrefix), intToText(total), Text("/"),
+    return concatText({gbkFromUtf8(caption::progressPrefix), intToText(total), Text("/"),
                        intToText(remaining), Text("/"),
                        doubleToText(uploadPercent(total, remaining)), Text("%")});
 }

@@ -10,6 +10,8 @@
 #include "foundation/services/folders.h"
 #include "foundation/values/gbkcodec.h"
 #include "foundation/windows/windowlayer.h"
+#include "gallery/galleryclient.h"
+#include "gallery/galleryhandlers.h"
 #include "gallery/galleryroutines.h"
 #include "gallery/gallerytexts.h"
 #include "gallery/gallerywindow.h"
@@ -32,10 +34,12 @@ using namespace zanvik;
 const Text title("bench");
 
 void finishWithCheck(benchmark::State& state, Window* window, ByteBuffer picture) {
-    processState().downloadBuffer = std::move(picture);
+    gallery::Download& download = gallery::galleryClient(*window).download();
     for (auto _ : state) {
-        gallery::clientOf(*window).requestedTitle = title;
-        processState().downloadFinished = false;
+        state.PauseTiming(); // a download of the picture, not part of its finish
+        download.begin(title);
+        download.addPart(picture);
+        state.ResumeTiming();
         if (gallery::finishDownload(*window) != gallery::DownloadOutcome::Copied) {
             state.SkipWithError("the download did not finish as copied");
             return;

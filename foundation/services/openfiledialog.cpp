@@ -25,6 +25,10 @@ QString qtFilterFromFilterText(const Text& filter) {
 }
 
 bool chooseOpenFile(OpenFileDialog& dialog) {
+    return chooseOpenFileChoice(dialog) == OpenFileChoice::Chosen;
+}
+
+OpenFileChoice chooseOpenFileChoice(OpenFileDialog& dialog) {
     QFileDialog box(nullptr, QString::fromStdString(utf8FromGbk(dialog.title)));
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::AnyFile);
@@ -38,15 +42,15 @@ bool chooseOpenFile(OpenFileDialog& dialog) {
         box.selectFile(QString::fromStdString(services::nativePath(dialog.fileName)));
     }
     if (box.exec() != QDialog::Accepted || box.selectedFiles().isEmpty()) {
-        return false;
+        return OpenFileChoice::Cancelled;
     }
     const Text chosen =
         services::pathTextFromNative(box.selectedFiles().constFirst().toStdString());
     if (chosen.empty()) {
-        return false;
+        return OpenFileChoice::Unspellable;
     }
     dialog.fileName = chosen;
-    return true;
+    return OpenFileChoice::Chosen;
 }
 
 } // namespace zanvik

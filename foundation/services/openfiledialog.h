@@ -3,6 +3,7 @@
 #include "foundation/values/text.h"
 
 #include <QString>
+#include <cstdint>
 
 namespace zanvik {
 
@@ -19,6 +20,17 @@ struct OpenFileDialog {
 // On OK, stores the full path in dialog.fileName and gives true. On Cancel, and when the chosen
 // path cannot be written in GBK, gives false and leaves fileName unchanged.
 bool chooseOpenFile(OpenFileDialog& dialog);
+
+// What came of showing the dialog.
+enum class OpenFileChoice : std::uint8_t {
+    Chosen,     // a file was confirmed; its path is in dialog.fileName
+    Cancelled,  // the user cancelled
+    Unspellable // a file was confirmed whose path GBK cannot write; fileName is unchanged
+};
+
+// As chooseOpenFile, but tells a cancelled dialog from a confirmed file that cannot be named
+// in GBK, which a caller must not mistake for the last chosen one.
+OpenFileChoice chooseOpenFileChoice(OpenFileDialog& dialog);
 
 // The toolkit's filter list for a filter text: trailing white space removed, then each
 // "description|pattern" pair becomes "description (pattern)", pairs joined by ";;". A pair

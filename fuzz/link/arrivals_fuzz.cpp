@@ -1,9 +1,12 @@
 // Reads arbitrary bytes as an arrival from the image server. Checks that nothing crashes and
 // that the title list is exactly the arrival's text after the list tag, cut at commas: joining
-// the titles with "," gives that text back, less at most one trailing comma.
+// the titles with "," gives that text back, less at most one trailing comma. The gallery's
+// reading of an arrival keeps picture bytes only as the arrival's own front, asks for the next
+// part only for a whole arrival of picture bytes, and puts an end tag right after bytes it kept.
 
 #include "foundation/values/operations.h"
 #include "link/arrivals.h"
+#include "link/galleryarrival.h"
 #include "link/protocolconstants.h"
 
 #include <cstddef>
@@ -34,6 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         first = false;
     }
     if (joined != rest && joined + "," != rest) {
+        std::abort();
+    }
+
+    const protocol::GalleryArrival read = protocol::readGalleryArrival(arrival);
+    const std::string_view whole = arrival.asStringView();
+    const std::string_view kept = read.pictureBytes.asStringView();
+    if (!whole.starts_with(kept)) {
+        std::abort();
+    }
+    if (read.asksForNextPart && (kept != whole || read.endOfPicture || read.titles)) {
+        std::abort();
+    }
+    if (!read.asksForNextPart && !kept.empty() &&
+        (!read.endOfPicture || !whole.substr(kept.size()).starts_with(protocol::endOfPictureTag))) {
         std::abort();
     }
     return 0;

@@ -28,6 +28,9 @@ clean_up() {
   rm -rf "$work"
 }
 trap clean_up EXIT
+# The program reads the user's server setting: an empty configuration folder of its own makes it
+# connect to the build's default address, where the server below listens.
+export XDG_CONFIG_HOME=$work/config
 
 server_log=$work/server.log
 # shellcheck source=../e2e/xsession.sh

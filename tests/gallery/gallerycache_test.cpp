@@ -58,6 +58,7 @@ const std::vector<TitleCase> titleCases{
     {"loneLeadByte", "a\x81", false, false}, // would take the comma after it
     {"badTrailByte7F", "\x81\x7F", false},
     {"badTrailByte", "\x81\x20", false},
+    {"validPairFE50", "\xFE\x50", false}, // valid GBK that the system codec cannot convert
     {"tooLong", chineseOfUtf8Bytes(gallery::maxCacheFileNameBytes - 3), false},
 };
 

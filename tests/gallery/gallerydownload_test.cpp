@@ -48,14 +48,73 @@ TEST_F(GalleryTest, PartsOf1000And1000And500AreCountedCachedShownAndCopied) {
     EXPECT_EQ(sent(), "");
 }
 
-TEST_F(GalleryTest, BytesBeforeTheEndTagAreNotPartOfThePicture) {
+// A network may join what the server sent apart. Where the joined arrival reads
+// unambiguously, nothing of it is lost: the rest of a split part before the end tag belongs to
+// the picture, and a title list after the end tag fills the list.
+struct JoinedCase {
+    const char* name;
+    std::size_t splitAt;     // the picture's bytes from here on come joined with the end tag
+    std::string afterEndTag; // joined after the end tag (UTF-8 of a title list, or nothing)
+    std::vector<std::string> entries; // the list afterwards; empty: the 30 samples stay
+};
+
+class JoinedArrivalTest : public GalleryTest, public ::testing::WithParamInterface<JoinedCase> {};
+
+TEST_P(JoinedArrivalTest, KeepsEveryByteAndFinishesOnce) {
+    const JoinedCase& row = GetParam();
+    const std::string picture = jpegOfSize(1500);
+    ASSERT_LE(row.splitAt, picture.size());
+    select(1);
+    sent();
+    const std::string first = picture.substr(0, row.splitAt);
+    if (!first.empty()) {
+        arrive(first);
+        ASSERT_EQ(sent(), "[nextimgdata]");
+    }
+    const std::string joined = picture.substr(row.splitAt) + "[/nextimgdata]" +
+                               (row.afterEndTag.empty() ? "" : gbk(row.afterEndTag));
+    const std::vector<std::string> seen = arrive(joined);
+
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), "加载图片碎片长度：" + std::to_string(joined.size()) + "，已加载：" +
+                                std::to_string(first.size()))
+        << "one arrival caption for the whole arrival";
+    const std::string title = "duang的一下就冷场了就像加了特效一样";
+    EXPECT_EQ(readWholeFile(cache.fileOf(title)), picture);
+    EXPECT_EQ(clipboardImage().size(), QSize(40, 30));
+    EXPECT_TRUE(listEnabled());
+    EXPECT_TRUE(processState().downloadFinished);
+    EXPECT_EQ(sent(), "") << "the server has sent everything: nothing more is asked for";
+    if (row.entries.empty()) {
+        EXPECT_EQ(seen.back(), "图片已经下载完毕！");
+        EXPECT_EQ(list()->count(), 30);
+    } else {
+        EXPECT_EQ(seen.back(), "列表处理完毕！");
+        EXPECT_EQ(listEntries(), row.entries);
+    }
+}
+
+// The test picture's bytes hold zero bytes early on (its JPEG headers) and none in its last two
+// (the end marker FF D9).
+INSTANTIATE_TEST_SUITE_P(
+    Joins, JoinedArrivalTest,
+    ::testing::Values(JoinedCase{"lastTwoBytesThenEndTag", 1498, "", {}},
+                      JoinedCase{"restWithZeroBytesThenEndTag", 700, "", {}},
+                      JoinedCase{"wholePictureThenEndTag", 0, "", {}},
+                      JoinedCase{"endTagThenTitleList", 1500, "[reqimgtitle]甲,乙", {"甲", "乙"}},
+                      JoinedCase{"restEndTagAndTitleList", 700, "[reqimgtitle]新的", {"新的"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GalleryTest, AListJoinedBeforeTheEndTagIsLeftAsTheEndTag) {
     const std::string picture = jpegOfSize(1500);
     select(1);
     sent();
     arrive(picture);
-    EXPECT_EQ(sent(), "[nextimgdata]");
-    arrive("tail bytes[/nextimgdata]");
-    EXPECT_EQ(readWholeFile(cache.fileOf("duang的一下就冷场了就像加了特效一样")), picture);
+    sent();
+    arrive("[reqimgtitle]" + gbk("甲,乙") + "[/nextimgdata]");
+    EXPECT_EQ(readWholeFile(cache.fileOf("duang的一下就冷场了就像加了特效一样")), picture)
+        << "no list bytes glued to the picture";
+    EXPECT_EQ(list()->count(), 30) << "the list cannot be told from the end tag's arrival";
     EXPECT_EQ(caption(), "图片已经下载完毕！");
 }
 
@@ -72,11 +131,11 @@ TEST_F(GalleryTest, ASecondEndTagOnlyWritesItsArrivalCaption) {
 
 TEST_F(GalleryTest, StrayBytesAreAppendedAndAnsweredOnce) {
     processState().downloadBuffer = ByteBuffer::fromString("abc");
-    EXPECT_EQ(arrive(std::string("\0[/nextimgdata]", 15)),
-              std::vector<std::string>{"加载图片碎片长度：15，已加载：3"})
+    EXPECT_EQ(arrive(std::string("\0[/nextimgdata]q", 16)),
+              std::vector<std::string>{"加载图片碎片长度：16，已加载：3"})
         << "a tag after a zero byte is picture data";
     EXPECT_EQ(sent(), "[nextimgdata]");
-    EXPECT_EQ(processState().downloadBuffer.length(), 18);
+    EXPECT_EQ(processState().downloadBuffer.length(), 19);
 }
 
 TEST_F(GalleryTest, PictureIsStoredUnderTheRequestedTitleWhenAListArrivesMeanwhile) {

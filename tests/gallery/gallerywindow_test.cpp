@@ -2,8 +2,10 @@
 // loopback, driven with QTest under the offscreen platform.
 #include "foundation/values/gbkcodec.h"
 #include "gallery/gallerytexts.h"
+#include "link/protocolconstants.h"
 #include "tests/gallery/gallerytestfixture.h"
 #include "tests/link/eventpump.h"
+#include "tests/link/settingsfolder.h"
 
 #include <QListWidget>
 #include <algorithm>
@@ -49,6 +51,44 @@ TEST(GalleryDefinition, BackgroundIsTheCompiledIn640By640Illustration) {
     EXPECT_EQ(background.size(), QSize(640, 640)) << path.toStdString();
     EXPECT_EQ(galleryWindowDefinition().backgroundMode, backgroundStretch);
     EXPECT_EQ(galleryWindowDefinition().outerSize, (Size{558, 410}));
+}
+
+// The program's own window reads the user's server setting when it connects: a server on
+// another loopback address is reached through it, and a value that cannot be used is a dead
+// server, at once.
+TEST(GallerySetting, TheWindowConnectsWhereTheUsersSettingSays) {
+    LoopbackListener server(16, protocol::SERVER_PORT, "127.0.0.2");
+    if (server.port() == 0) {
+        GTEST_SKIP() << "port " << protocol::SERVER_PORT << " on 127.0.0.2 is taken";
+    }
+    const struct {
+        const char* value;
+        bool connects;
+    } rows[] = {{"127.0.0.2", true},
+                {"not a host!", false},
+                {"999.1.1.1", false},
+                {"a..b", false},
+                {"", false}}; // empty: the build's default, where none listens
+    for (const auto& row : rows) {
+        const SettingsFolder folder;
+        folder.writeSettings(std::string("server = ") + row.value + "\n");
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(loadWindow(galleryWindowDefinition(), Modality::Modeless));
+        Window* window = zanvik::openWindow(galleryWindowDefinition());
+        ASSERT_NE(window, nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << row.value;
+        LoopbackPeer peer = server.accept(row.connects ? 2s : 50ms);
+        EXPECT_EQ(peer.valid(), row.connects) << row.value;
+        if (row.connects) {
+            EXPECT_EQ(peer.receive(13, 2s), "[reqimgtitle]");
+            EXPECT_EQ(utf8FromGbk(window->caption()), "正在拉取数据中....");
+        } else {
+            EXPECT_EQ(utf8FromGbk(window->caption()), "连接图片服务器失败") << row.value;
+            EXPECT_FALSE(window->control(names::reconnectButtonName).disabled()) << row.value;
+        }
+        window->close();
+        processPendingEvents();
+    }
 }
 
 TEST_F(GalleryTest, WithoutAServerItSaysSoAndKeepsTheSamplesAndTheReconnectButton) {

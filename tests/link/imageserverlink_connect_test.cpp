@@ -5,6 +5,7 @@
 #include "tests/link/eventpump.h"
 #include "tests/link/linkconnection.h"
 #include "tests/link/loopbacklistener.h"
+#include "tests/link/settingsfolder.h"
 
 #include <chrono>
 #include <gtest/gtest.h>
@@ -178,6 +179,7 @@ TEST(ImageServerLinkConnect, ConnectToServerUsesTheBuildAddressAndPort) {
     if (server.port() == 0) {
         GTEST_SKIP() << "the server port is taken on this machine";
     }
+    const testing::SettingsFolder noSettings; // the build's default, whatever the user set
     ImageServerLink link;
     EXPECT_TRUE(protocol::connectToServer(link));
     EXPECT_TRUE(server.accept(2s).valid());

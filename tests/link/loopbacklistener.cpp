@@ -8,11 +8,15 @@
 
 namespace zanvik::testing {
 
-LoopbackListener::LoopbackListener(int backlog, int port) {
+LoopbackListener::LoopbackListener(int backlog, int port, const char* host) {
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // Only loopback: a test never listens where another host could reach it.
+    if (::inet_pton(AF_INET, host, &address.sin_addr) != 1 ||
+        (ntohl(address.sin_addr.s_addr) >> 24) != 127) {
+        return;
+    }
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     socklen_t size = sizeof address;
     // Connections it accepts inherit the option, so that the TIME_WAIT they leave on a fixed

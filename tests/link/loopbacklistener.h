@@ -6,13 +6,14 @@
 
 namespace zanvik::testing {
 
-// A listening socket on 127.0.0.1 at a free port, accepting only when the test asks.
+// A listening socket on a loopback address (127.0.0.1 unless given) at a free port, accepting
+// only when the test asks.
 class LoopbackListener final {
 public:
     // backlog 0 makes a listener whose queue is full after one connection that nobody accepts:
     // further connection attempts then get no answer at all. Port 0 takes a free port; port()
     // is 0 when the socket could not be set up (a fixed port in use).
-    explicit LoopbackListener(int backlog = 16, int port = 0);
+    explicit LoopbackListener(int backlog = 16, int port = 0, const char* host = "127.0.0.1");
     ~LoopbackListener();
     LoopbackListener(const LoopbackListener&) = delete;
     LoopbackListener& operator=(const LoopbackListener&) = delete;

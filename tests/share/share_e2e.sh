@@ -20,6 +20,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# The program reads the user's server setting: an empty configuration folder of its own makes it
+# connect to the build's default address, where the server below listens.
+export XDG_CONFIG_HOME=$work/config
 
 # shellcheck source=../e2e/xsession.sh
 source "${ZANVIK_E2E_HELPERS:?run through ctest}"

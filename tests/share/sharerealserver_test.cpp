@@ -1,7 +1,8 @@
 // A whole upload from ShareWindow to the real image server, then the picture is listed and
 // downloads byte for byte; and a refusal by the server shows as the lost connection.
 #include "foundation/windows/window.h"
-#include "share/sharenames.h"
+#include "share/shareclient.h"
+#include "share/sharetexts.h"
 #include "tests/link/eventpump.h"
 #include "tests/server/serverfixture.h"
 #include "tests/server/testclient.h"
@@ -52,9 +53,9 @@ TEST_F(ShareRealServerTest, UploadedPictureIsListedAndDownloadsIdentical) {
     const std::string picture = fileBytes(path);
     ASSERT_GT(picture.size(), 4000u) << "several chunks";
     browseChoosing(path.string());
-    EXPECT_EQ(text(share::resolutionLabel), "300 x 200");
-    setText(share::titleBox, "分享测试");
-    press(share::sendButton);
+    EXPECT_EQ(text(share::resolutionLabelName), "300 x 200");
+    setText(share::titleBoxName, "分享测试");
+    press(share::sendButtonName);
     const std::string done = "已发送：" + std::to_string(picture.size()) + "/0/100%";
     ASSERT_TRUE(captionBecomes(done)) << caption();
 
@@ -70,9 +71,9 @@ TEST_F(ShareRealServerTest, RefusedUploadShowsTheLostConnection) {
     processState().uploadBuffer = ByteBuffer::fromString("plain text, not a picture");
     const auto path = folder.native("x.jpg");
     std::ofstream(path) << "x";
-    window->control(share::pathBox).setText(gbkFromUtf8(path.string()));
-    setText(share::titleBox, "文本");
-    press(share::sendButton);
+    window->control(share::pathBoxName).setText(gbkFromUtf8(path.string()));
+    setText(share::titleBoxName, "文本");
+    press(share::sendButtonName);
     EXPECT_TRUE(captionBecomes("与图片服务器连接断开")) << caption();
     EXPECT_FALSE(listed(std::string(gbkFromUtf8("文本").bytes())));
 }

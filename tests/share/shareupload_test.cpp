@@ -2,8 +2,8 @@
 // wire, the progress captions, disconnection, and one upload at a time.
 #include "foundation/values/operations.h"
 #include "foundation/windows/window.h"
-#include "share/sharenames.h"
-#include "share/shareupload.h"
+#include "share/shareroutines.h"
+#include "share/sharetexts.h"
 #include "tests/link/eventpump.h"
 #include "tests/share/sharewindowfixture.h"
 
@@ -26,15 +26,15 @@ class ShareUploadTest : public ShareWindowTest {
 protected:
     // A title in the box and a file at the path, so that the input is valid.
     void fillInput(std::string_view title) {
-        setText(share::titleBox, title);
+        setText(share::titleBoxName, title);
         const auto path = folder.native("p.jpg");
         std::ofstream(path) << "x";
-        window->control(share::pathBox).setText(gbkFromUtf8(path.string()));
+        window->control(share::pathBoxName).setText(gbkFromUtf8(path.string()));
     }
     // Presses send and checks that exactly the title message arrives.
     void startUpload(std::string_view title) {
         fillInput(title);
-        press(share::sendButton);
+        press(share::sendButtonName);
         const std::string expected = "[title]" + std::string(gbkFromUtf8(title).bytes());
         ASSERT_EQ(receive(expected.size()), expected);
     }
@@ -125,13 +125,13 @@ TEST_F(ShareUploadTest, SecondPressDuringAnUploadStartsNoOtherOne) {
     processState().uploadBuffer = picture;
     startUpload("一");
     // Before the server answered the title.
-    press(share::sendButton);
+    press(share::sendButtonName);
     EXPECT_EQ(caption(), "正在上传，请稍候");
     EXPECT_EQ(receiveUntilQuiet(), "");
     serverSends("[nexttitle][nextimg]");
     EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(picture, 0, 2000));
     // While the chunks go out.
-    press(share::sendButton);
+    press(share::sendButtonName);
     EXPECT_EQ(caption(), "正在上传，请稍候");
     EXPECT_EQ(receiveUntilQuiet(), "") << "no second title among the chunks";
     serverSends("[nextimg]");
@@ -139,7 +139,7 @@ TEST_F(ShareUploadTest, SecondPressDuringAnUploadStartsNoOtherOne) {
     serverSends("[nextimg]");
     EXPECT_EQ(receive(6), "[/img]");
     // Ended: the button starts the next upload again.
-    press(share::sendButton);
+    press(share::sendButtonName);
     EXPECT_EQ(receive(7 + 2), "[title]" + std::string(gbkFromUtf8("一").bytes()));
 }
 
@@ -147,7 +147,7 @@ TEST_F(ShareUploadTest, LostConnectionOrUnsentTitleFreesTheSendButton) {
     startUpload("甲");
     peer.close();
     ASSERT_TRUE(captionBecomes("与图片服务器连接断开"));
-    press(share::reconnectButton);
+    press(share::reconnectButtonName);
     peer = server.accept(2s);
     ASSERT_TRUE(peer.valid());
     startUpload("乙"); // on the new connection
@@ -156,10 +156,83 @@ TEST_F(ShareUploadTest, LostConnectionOrUnsentTitleFreesTheSendButton) {
 
     // Not connected: the title cannot go out, no answer will come, so the button stays free.
     ASSERT_FALSE(share::shareClient(*window).link().connectTo(Text(), 0));
-    press(share::sendButton);
+    press(share::sendButtonName);
     ASSERT_TRUE(pumpUntil([&] { return !share::shareClient(*window).uploadUnderWay(); }, 5s));
-    press(share::sendButton);
+    press(share::sendButtonName);
     EXPECT_NE(caption(), "正在上传，请稍候");
+}
+
+// A reconnect ends an upload that waits for the server: the next press starts a new one on the
+// new connection, and the old server's late answer finds nothing to answer.
+TEST_F(ShareUploadTest, AReconnectEndsTheWaitingUpload) {
+    processState().uploadBuffer = patternBytes(3000);
+    startUpload("旧");
+    LoopbackPeer oldPeer = std::move(peer);
+    press(share::reconnectButtonName);
+    peer = server.accept(2s);
+    ASSERT_TRUE(peer.valid());
+    EXPECT_FALSE(share::shareClient(*window).uploadUnderWay());
+    startUpload("新"); // not refused with "正在上传，请稍候"
+    serverSends("[nexttitle][nextimg]");
+    EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(patternBytes(3000), 0, 2000));
+    EXPECT_TRUE(oldPeer.seesClose(2s));
+}
+
+// A server that stops answering must not leave the window refusing every upload for good: the
+// stated time-out ends the waiting upload, wherever it waits; answers in time keep it going.
+TEST_F(ShareUploadTest, AnUploadTheServerStopsAnsweringEndsAfterTheTimeout) {
+    constexpr auto timeout = 400ms;
+    const int port = server.port();
+    window->close();
+    processPendingEvents();
+    definition = std::make_unique<WindowDefinition>(share::shareWindowDefinitionWith(
+        [port](ImageServerLink& link) { return link.connectTo(Text("127.0.0.1"), port); },
+        timeout));
+    ASSERT_TRUE(loadWindow(*definition, Modality::Modeless));
+    window = openWindow(*definition);
+    peer = server.accept(2s);
+    ASSERT_TRUE(peer.valid());
+
+    const struct {
+        const char* name;
+        std::vector<std::string> answers; // sent before the server falls silent
+        std::size_t sentBeforeSilence;    // bytes after the title
+    } rows[] = {
+        {"titleNeverAnswered", {}, 0},
+        {"silentAfterTheStart", {"[nexttitle]"}, 5},
+        {"silentAfterAChunk", {"[nexttitle][nextimg]"}, 5 + 2000},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        processState().uploadBuffer = patternBytes(5000);
+        startUpload("慢");
+        for (const std::string& answer : row.answers) {
+            serverSends(answer);
+        }
+        EXPECT_EQ(receive(row.sentBeforeSilence).size(), row.sentBeforeSilence);
+        press(share::sendButtonName);
+        EXPECT_EQ(caption(), "正在上传，请稍候") << "still waiting";
+        EXPECT_TRUE(captionBecomes("图片服务器没有应答，上传已停止")) << caption();
+        EXPECT_FALSE(share::shareClient(*window).uploadUnderWay());
+        press(share::sendButtonName);
+        EXPECT_EQ(receive(7 + 2), "[title]" + std::string(gbkFromUtf8("慢").bytes()))
+            << "the send button works again";
+        // End that upload too, by the time-out, before the next row.
+        EXPECT_TRUE(pumpUntil([&] { return !share::shareClient(*window).uploadUnderWay(); }, 5s));
+    }
+
+    // Answers that come in time, each a little apart: no time-out in a healthy upload.
+    processState().uploadBuffer = patternBytes(5000);
+    startUpload("快");
+    serverSends("[nexttitle]");
+    EXPECT_EQ(receive(5), "[img]");
+    for (int chunk = 0; chunk < 4; ++chunk) {
+        pumpFor(timeout / 2);
+        serverSends("[nextimg]");
+        receive(chunk < 2 ? 2000 : chunk == 2 ? 1000 : 6);
+    }
+    EXPECT_EQ(caption(), "已发送：5000/0/100%");
+    EXPECT_FALSE(share::shareClient(*window).uploadUnderWay()) << "ended by \"[/img]\"";
 }
 
 TEST_F(ShareUploadTest, NoTotalGivesASaneFigure) {
@@ -183,7 +256,7 @@ TEST_F(ShareUploadTest, TitleIsReadWhenTheWorkerRuns) {
     fillInput("早");
     auto client = share::shareClient(*window).anchor();
     const link::LinkSender sender = share::shareClient(*window).link().sender();
-    setText(share::titleBox, "晚");
+    setText(share::titleBoxName, "晚");
     std::atomic<bool> done = false;
     std::thread worker([&] {
         share::sendTitleWorker(client, sender, 0);
@@ -218,7 +291,7 @@ TEST_F(ShareUploadTest, WorkerOutlivingTheWindowSendsNothing) {
 TEST_F(ShareUploadTest, ClosingRightAfterThePressIsSafe) {
     for (int round = 0; round < 20; ++round) {
         fillInput("关");
-        press(share::sendButton);
+        press(share::sendButtonName);
         window->close();
         processPendingEvents();
         pumpFor(20ms);

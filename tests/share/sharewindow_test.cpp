@@ -2,8 +2,8 @@
 // the real open-file dialog.
 #include "foundation/values/operations.h"
 #include "foundation/windows/window.h"
-#include "share/sharenames.h"
-#include "share/shareupload.h"
+#include "share/shareroutines.h"
+#include "share/sharetexts.h"
 #include "tests/link/eventpump.h"
 #include "tests/share/sharewindowfixture.h"
 
@@ -57,10 +57,10 @@ TEST_F(ShareWindowTest, OpensWithItsControlsAndReportsTheConnection) {
     for (const auto& t : texts) {
         EXPECT_EQ(text(t.name), t.text) << t.name;
     }
-    EXPECT_TRUE(qobject_cast<QLineEdit*>(widget(share::pathBox))->isReadOnly());
-    EXPECT_FALSE(qobject_cast<QLineEdit*>(widget(share::titleBox))->isReadOnly());
-    EXPECT_EQ(widget(share::preview)->geometry(), QRect(170, 152, 160, 130));
-    EXPECT_EQ(window->control(share::preview).displayMode(), displayModeStretch);
+    EXPECT_TRUE(qobject_cast<QLineEdit*>(widget(share::pathBoxName))->isReadOnly());
+    EXPECT_FALSE(qobject_cast<QLineEdit*>(widget(share::titleBoxName))->isReadOnly());
+    EXPECT_EQ(widget(share::pictureBoxName)->geometry(), QRect(170, 152, 160, 130));
+    EXPECT_EQ(window->control(share::pictureBoxName).displayMode(), displayModeStretch);
     EXPECT_EQ(receiveUntilQuiet(), "") << "connecting sends nothing";
     // The background illustration is stretched over the client area: a pale blue sky at the
     // top right, where no control stands, not the plain button face.
@@ -71,18 +71,18 @@ TEST_F(ShareWindowTest, OpensWithItsControlsAndReportsTheConnection) {
 TEST_F(ShareWindowTest, StartsFromTheDefinitionButKeepsTheUploadBuffer) {
     const ByteBuffer left = patternBytes(3);
     processState().uploadBuffer = left;
-    setText(share::titleBox, "x");
+    setText(share::titleBoxName, "x");
     window->close();
     processPendingEvents();
     openWindowConnectingTo(server.port());
-    EXPECT_EQ(text(share::titleBox), "");
-    EXPECT_EQ(text(share::pathBox), "");
-    EXPECT_EQ(text(share::sizeLabel), "");
+    EXPECT_EQ(text(share::titleBoxName), "");
+    EXPECT_EQ(text(share::pathBoxName), "");
+    EXPECT_EQ(text(share::sizeLabelName), "");
     EXPECT_EQ(processState().uploadBuffer, left);
 }
 
 TEST_F(ShareWindowTest, ReconnectReplacesTheConnectionAndReportsEachOutcome) {
-    press(share::reconnectButton);
+    press(share::reconnectButtonName);
     LoopbackPeer second = server.accept(2s);
     ASSERT_TRUE(second.valid());
     EXPECT_EQ(caption(), "连接图片服务器成功");
@@ -94,7 +94,7 @@ TEST_F(ShareWindowTest, ReconnectReplacesTheConnectionAndReportsEachOutcome) {
     processPendingEvents();
     openWindowConnectingTo(unused);
     EXPECT_EQ(caption(), "连接图片服务器失败");
-    press(share::reconnectButton);
+    press(share::reconnectButtonName);
     EXPECT_EQ(caption(), "连接图片服务器失败");
 }
 
@@ -110,10 +110,10 @@ TEST_F(ShareWindowTest, BrowseShowsSizeOfEachFile) {
         const auto path = folder.native("文件" + std::to_string(c.bytes) + ".jpg");
         writeFile(path, patternBytes(c.bytes));
         browseChoosing(path.string());
-        EXPECT_EQ(text(share::sizeLabel), c.label) << c.bytes;
-        EXPECT_EQ(text(share::pathBox), path.string());
+        EXPECT_EQ(text(share::sizeLabelName), c.label) << c.bytes;
+        EXPECT_EQ(text(share::pathBoxName), path.string());
         EXPECT_EQ(processState().uploadBuffer, patternBytes(c.bytes));
-        EXPECT_EQ(text(share::resolutionLabel), "0 x 0") << "not a picture";
+        EXPECT_EQ(text(share::resolutionLabelName), "0 x 0") << "not a picture";
     }
 }
 
@@ -125,11 +125,11 @@ TEST_F(ShareWindowTest, BrowsePreviewsAPictureWithItsResolution) {
     const DialogSeen seen = browseChoosing(path.string());
     EXPECT_EQ(seen.title, "选择图片(仅支持jpg格式)");
     EXPECT_EQ(seen.filters, "jpg图像文件(*.jpg) (*.jpg)");
-    EXPECT_EQ(text(share::resolutionLabel), "640 x 480");
+    EXPECT_EQ(text(share::resolutionLabelName), "640 x 480");
     EXPECT_EQ(processState().uploadBuffer.length(),
               static_cast<std::int32_t>(std::filesystem::file_size(path)));
     // The preview shows the picture: its pixels are not the empty box's.
-    const QImage shown = widget(share::preview)->grab().toImage();
+    const QImage shown = widget(share::pictureBoxName)->grab().toImage();
     EXPECT_NE(shown.pixelColor(10, 10), shown.pixelColor(150, 120))
         << "a red-to-blue gradient, stretched over the box";
 }
@@ -139,9 +139,9 @@ TEST_F(ShareWindowTest, CancellingReadsWhatThePathBoxHolds) {
     processState().uploadBuffer = patternBytes(10);
     browseChoosing("");
     EXPECT_TRUE(processState().uploadBuffer.empty());
-    EXPECT_EQ(text(share::sizeLabel), "0 kb");
-    EXPECT_EQ(text(share::resolutionLabel), "0 x 0");
-    EXPECT_EQ(text(share::pathBox), "");
+    EXPECT_EQ(text(share::sizeLabelName), "0 kb");
+    EXPECT_EQ(text(share::resolutionLabelName), "0 x 0");
+    EXPECT_EQ(text(share::pathBoxName), "");
 
     // After a file was chosen: the same file is read again, whole.
     const auto path = folder.native("a.jpg");
@@ -149,14 +149,35 @@ TEST_F(ShareWindowTest, CancellingReadsWhatThePathBoxHolds) {
     browseChoosing(path.string());
     processState().uploadBuffer = ByteBuffer(); // as after an upload
     browseChoosing("");
-    EXPECT_EQ(text(share::pathBox), path.string());
+    EXPECT_EQ(text(share::pathBoxName), path.string());
     EXPECT_EQ(processState().uploadBuffer, patternBytes(5000));
 
     // A file that vanished: empty buffer, labels at 0.
     std::filesystem::remove(path);
     browseChoosing("");
     EXPECT_TRUE(processState().uploadBuffer.empty());
-    EXPECT_EQ(text(share::sizeLabel), "0 kb");
+    EXPECT_EQ(text(share::sizeLabelName), "0 kb");
+}
+
+// A file whose name GBK cannot spell is a file that cannot be read: never the file chosen
+// before it, which would be uploaded under the new title.
+TEST_F(ShareWindowTest, AFileGbkCannotNameIsNotTakenForTheLastOne) {
+    const auto before = folder.native("旧.jpg");
+    writeFile(before, patternBytes(5000));
+    browseChoosing(before.string());
+    ASSERT_EQ(processState().uploadBuffer, patternBytes(5000));
+
+    for (const char* name : {"新\xF0\x9F\x98\x80.jpg", "\xED\x95\x9C\xEA\xB8\x80.jpg"}) {
+        const auto unspellable = folder.native(name); // an emoji; Hangul
+        writeFile(unspellable, patternBytes(3000));
+        browseChoosing(unspellable.string());
+        EXPECT_TRUE(processState().uploadBuffer.empty()) << name;
+        EXPECT_EQ(text(share::pathBoxName), "") << name;
+        EXPECT_EQ(text(share::sizeLabelName), "0 kb") << name;
+        EXPECT_EQ(text(share::resolutionLabelName), "0 x 0") << name;
+        setText(share::titleBoxName, "新标题");
+        EXPECT_FALSE(share::validateShare(*window)) << "nothing to send under the new title";
+    }
 }
 
 // What the message boxes that appear after a press of send showed (each is closed with OK).
@@ -184,8 +205,8 @@ TEST_F(ShareWindowTest, IncompleteInputShowsOneMessageBoxAndSendsNothing) {
         {"二十个汉字二十个汉字二十个汉字二十个汉字", existing.string(), true},
     };
     for (const auto& c : cases) {
-        setText(share::titleBox, c.title);
-        window->control(share::pathBox).setText(gbkFromUtf8(c.path));
+        setText(share::titleBoxName, c.title);
+        window->control(share::pathBoxName).setText(gbkFromUtf8(c.path));
         EXPECT_EQ(share::validateShare(*window), c.valid) << c.title << " " << c.path;
         BoxesSeen seen;
         const auto watcher = whenDialogAppears<QMessageBox>([&seen](QMessageBox& box) {
@@ -196,7 +217,7 @@ TEST_F(ShareWindowTest, IncompleteInputShowsOneMessageBoxAndSendsNothing) {
             box.button(QMessageBox::Ok)->click();
         });
         processState().uploadBuffer = ByteBuffer();
-        press(share::sendButton);
+        press(share::sendButtonName);
         pumpFor(100ms);
         seen.count = watcher.dialogsSeen();
         if (c.valid) {

@@ -28,7 +28,7 @@ void ShareWindowTest::SetUp() {
 }
 
 void ShareWindowTest::openWindowConnectingTo(int port) {
-    definition = std::make_unique<WindowDefinition>(shareWindowDefinitionWith(
+    definition = std::make_unique<WindowDefinition>(share::shareWindowDefinitionWith(
         [port](ImageServerLink& link) { return link.connectTo(Text("127.0.0.1"), port); }));
     ASSERT_TRUE(loadWindow(*definition, Modality::Modeless));
     window = openWindow(*definition);

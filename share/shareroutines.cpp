@@ -1,16 +1,12 @@
-#include "share/shareupload.h"
+#include "share/shareroutines.h"
 
 #include "app/processstate.h"
 #include "foundation/services/files.h"
-#include "foundation/services/messagebox.h"
-#include "foundation/services/workerthread.h"
-#include "foundation/values/gbkcodec.h"
 #include "foundation/values/operations.h"
 #include "foundation/windows/window.h"
-#include "link/arrivals.h"
 #include "link/messages.h"
 #include "link/protocolconstants.h"
-#include "share/sharenames.h"
+#include "share/sharetexts.h"
 #include "share/uploadprogress.h"
 
 #include <QCoreApplication>
@@ -21,34 +17,13 @@ namespace zanvik::share {
 
 bool validateShare(const Window& window) {
     std::int32_t faults = 0;
-    if (compareText(window.control(titleBox).text(), Text()) == 0) {
+    if (compareText(window.control(titleBoxName).text(), Text()) == 0) {
         ++faults;
     }
-    if (!fileExists(window.control(pathBox).text())) {
+    if (!fileExists(window.control(pathBoxName).text())) {
         ++faults;
     }
     return faults == 0;
-}
-
-void sendPressed(Window& window) {
-    if (!validateShare(window)) {
-        showMessageBox(gbkFromUtf8(incompleteInputText), messagebox::iconError,
-                       gbkFromUtf8(incompleteInputCaption));
-        return;
-    }
-    ShareClient& client = shareClient(window);
-    if (client.uploadUnderWay()) {
-        window.setCaption(gbkFromUtf8(busyCaption));
-        return;
-    }
-    const std::uint64_t upload = client.beginUpload();
-    const bool started =
-        startWorkerThread([anchor = client.anchor(), sender = client.link().sender(), upload] {
-            sendTitleWorker(anchor, sender, upload);
-        });
-    if (!started) {
-        client.endUpload(upload);
-    }
 }
 
 void sendTitleWorker(const std::shared_ptr<WindowAnchor>& anchor, const link::LinkSender& sender,
@@ -63,7 +38,7 @@ void sendTitleWorker(const std::shared_ptr<WindowAnchor>& anchor, const link::Li
         application,
         [&anchor, &title] {
             if (anchor->window != nullptr) {
-                title = anchor->window->control(titleBox).text();
+                title = anchor->window->control(titleBoxName).text();
             }
         },
         Qt::BlockingQueuedConnection);
@@ -83,21 +58,6 @@ void sendTitleWorker(const std::shared_ptr<WindowAnchor>& anchor, const link::Li
     }
 }
 
-void dataArrived(Window& window) {
-    ShareClient& client = shareClient(window);
-    const ByteBuffer data = client.link().arrivalBytes();
-    if (protocol::hasTag(data, protocol::titleAcceptedTag)) {
-        client.link().sendBytes(protocol::uploadStartMessage());
-        processState().uploadTotal = byteLength(processState().uploadBuffer);
-        if (!client.uploadUnderWay()) {
-            client.beginUpload();
-        }
-    }
-    if (protocol::hasTag(data, protocol::nextChunkTag)) {
-        sendNextChunk(window);
-    }
-}
-
 void sendNextChunk(Window& window) {
     ShareClient& client = shareClient(window);
     ProcessState& state = processState();
@@ -113,11 +73,6 @@ void sendNextChunk(Window& window) {
     // The old buffer is given up here, so the cut moves no bytes: linear in the picture's size.
     state.uploadBuffer = bytesRight(std::move(state.uploadBuffer), rest);
     window.setCaption(progressCaption(state.uploadTotal, byteLength(state.uploadBuffer)));
-}
-
-void connectionLost(Window& window) {
-    window.setCaption(gbkFromUtf8(disconnectedCaption));
-    shareClient(window).endUpload();
 }
 
 } // namespace zanvik::share

@@ -1,0 +1,34 @@
+#pragma once
+
+// The share window's event handlers. They run on the UI thread, one at a time.
+
+namespace zanvik {
+
+class Window;
+
+namespace share {
+
+// created of the window: connects; the caption says how it went.
+void windowCreated(Window& window);
+// clicked of "按钮3": connects again (replacing any connection), exactly as on creation.
+void reconnectClicked(Window& window);
+// clicked of "按钮1": shows the open-file dialog for JPEG files. A confirmed file's full path goes
+// into the path box; whether or not the user confirmed, the file that the path box names is
+// read whole into processState().uploadBuffer (empty when it cannot be read) and previewed,
+// stretched, with its size ("N kb") and its resolution ("W x H", 0 x 0 when the file is no
+// picture). A confirmed file whose name GBK cannot spell is a file that cannot be read: the
+// path box is emptied, so that the previous file is neither read again nor sent.
+void browseClicked(Window& window);
+// clicked of "按钮2": incomplete input shows the message box "图片不存在或者标题不完整！"; an
+// upload still under way is not joined by a second one (the caption says so); otherwise a
+// worker thread sends the title and the handler returns at once.
+void sendClicked(Window& window);
+// dataArrival of "客户1": "[nexttitle]" sends "[img]" and records uploadTotal; then, on its own,
+// "[nextimg]" runs sendNextChunk. Arrivals with neither tag are ignored.
+void dataArrived(Window& window);
+// disconnected of "客户1": caption "与图片服务器连接断开"; the upload under way ends, what is
+// left of uploadBuffer stays.
+void serverDisconnected(Window& window);
+
+} // namespace share
+} // namespace zanvik

@@ -1,0 +1,35 @@
+#pragma once
+
+// The share window's routines for the upload, shared by its event handlers
+// (sharehandlers.cpp). The server's messages drive every step: "[title]" goes out from a worker
+// thread, then each answer of the server is handled on the UI thread, which cuts the next chunk
+// of at most CHUNK_SIZE bytes off the front of processState().uploadBuffer.
+
+#include "link/linksender.h"
+#include "share/shareclient.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace zanvik {
+
+class Window;
+
+namespace share {
+
+// True when the title box is not empty and something exists at the path in the path box. Both
+// tests are always made; a title of spaces passes.
+bool validateShare(const Window& window);
+
+// The worker thread's body: reads the title box (on the UI thread, while the window exists)
+// and sends "[title]" and the title through the sender. Sends nothing once the window is gone;
+// a title that could not be sent ends the upload of that number.
+void sendTitleWorker(const std::shared_ptr<WindowAnchor>& anchor, const link::LinkSender& sender,
+                     std::uint64_t uploadNumber);
+
+// Answers one "[nextimg]": the next chunk and the progress caption, or "[/img]" when the
+// buffer is empty (the caption then stays).
+void sendNextChunk(Window& window);
+
+} // namespace share
+} // namespace zanvik

@@ -1,0 +1,43 @@
+#include "tests/link/settingsfolder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace zanvik::testing {
+
+namespace fs = std::filesystem;
+
+SettingsFolder::SettingsFolder() {
+    std::string pattern = (fs::temp_directory_path() / "zanvik-settings-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) {
+        folder_ = pattern;
+    }
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
+        hadOld_ = true;
+        old_ = old;
+    }
+    ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+}
+
+SettingsFolder::~SettingsFolder() {
+    if (hadOld_) {
+        ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+}
+
+fs::path SettingsFolder::settingsFile() const {
+    return folder_ / "zanvik" / "zanvik.conf";
+}
+
+void SettingsFolder::writeSettings(std::string_view bytes) const {
+    fs::create_directories(settingsFile().parent_path());
+    std::ofstream out(settingsFile(), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace zanvik::testing

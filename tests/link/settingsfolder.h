@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace zanvik::testing {
+
+// A fresh configuration folder for the test's lifetime: XDG_CONFIG_HOME points at a new empty
+// folder, and is put back (and the folder removed) afterwards. So no test reads or writes the
+// settings of the user who runs it.
+class SettingsFolder final {
+public:
+    SettingsFolder();
+    ~SettingsFolder();
+    SettingsFolder(const SettingsFolder&) = delete;
+    SettingsFolder& operator=(const SettingsFolder&) = delete;
+
+    // Writes zanvik/zanvik.conf with exactly these bytes.
+    void writeSettings(std::string_view bytes) const;
+    std::filesystem::path settingsFile() const;
+
+private:
+    std::filesystem::path folder_;
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+} // namespace zanvik::testing
