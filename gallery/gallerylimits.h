@@ -11,8 +11,4 @@ namespace zanvik::gallery {
 // buffer until memory runs out. A download that would pass it fails and its bytes are dropped.
 inline constexpr std::int32_t maxDownloadBytes = 64 * 1024 * 1024;
 
-// The longest cache file name, title and ".jpg" together, in the file system's UTF-8 bytes: the
-// usual limit of one name in a folder (NAME_MAX). A longer title is shown but not cached.
-inline constexpr std::int32_t maxCacheFileNameBytes = 255;
-
 } // namespace zanvik::gallery

@@ -2,12 +2,9 @@
 
 #include "foundation/services/files.h"
 #include "foundation/services/folders.h"
-#include "foundation/values/gbkcodec.h"
 #include "foundation/values/operations.h"
-#include "gallery/gallerylimits.h"
+#include "link/titlerule.h"
 
-#include <algorithm>
-#include <string>
 #include <string_view>
 
 namespace zanvik::gallery {
@@ -17,29 +14,12 @@ namespace {
 constexpr std::string_view cacheSeparator = "/";
 constexpr std::string_view cacheSuffix = ".jpg";
 
-bool isControlCharacter(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7F;
-}
-
 } // namespace
 
+// The rule the server applies to every title it stores, so that every title the server lists
+// is cached and no other title ever reaches the file system.
 bool isSafeCacheTitle(const Text& title) {
-    if (title.empty()) {
-        return false;
-    }
-    // Bytes that do not decode come back as U+FFFD, which GBK cannot hold: the round trip then
-    // differs. This also refuses the few code points the system's codec cannot convert, whose
-    // file names could not be written faithfully either.
-    const std::string utf8 = utf8FromGbk(title);
-    if (gbkFromUtf8(utf8) != title) {
-        return false;
-    }
-    if (utf8.front() == '.' || std::ranges::any_of(utf8, isControlCharacter) ||
-        utf8.find_first_of("/\\") != std::string::npos) {
-        return false;
-    }
-    return utf8.size() + cacheSuffix.size() <= static_cast<std::size_t>(maxCacheFileNameBytes);
+    return !protocol::titleFault(title.bytes(), protocol::maxTitleBytes).has_value();
 }
 
 std::optional<Text> cachePath(const Text& title) {

@@ -18,10 +18,9 @@
 
 namespace zanvik::gallery {
 
-// True when the title (GBK) can be one file name inside the cache folder: not empty, every
-// byte decodes as GBK, no "/" or "\" (whole characters: a double-byte character whose second
-// byte is 0x5C is fine), no control character, not "." or "..", not starting with "." (no
-// hidden files), and with ".jpg" added at most maxCacheFileNameBytes in UTF-8.
+// True when the title (GBK) keeps the title rule that the server applies to every title it
+// stores (link/titlerule.h): then it is one harmless file name inside the cache folder (no
+// separator, pattern, control character, leading "." or "..", at most 120 bytes).
 bool isSafeCacheTitle(const Text& title);
 
 // pictureCacheFolder (foundation/services/folders.h), "/", the title and ".jpg"; none for a

@@ -1,5 +1,6 @@
 #include "link/titlerule.h"
 
+#include "foundation/values/gbkcodec.h"
 #include "link/protocolconstants.h"
 
 #include <array>
@@ -34,6 +35,13 @@ std::string fullWidth(char c) {
     return std::string{'\xA3', static_cast<char>(static_cast<unsigned char>(c) + 0x80)};
 }
 
+// True when the system's code page 936 converts the two-byte character (a few well-formed
+// pairs such as FE50 map to nothing): only then can a file of that name be made faithfully.
+bool converts(std::string_view character) {
+    constexpr std::string_view replacement = "\xEF\xBF\xBD"; // U+FFFD, which GBK cannot hold
+    return utf8FromGbk(Text(character)).find(replacement) == std::string::npos;
+}
+
 // Length of the character at `at` (1 or 2) when it is a well-formed one, 0 when it is not.
 std::size_t characterLength(std::string_view text, std::size_t at) {
     const auto byte = static_cast<unsigned char>(text[at]);
@@ -41,7 +49,8 @@ std::size_t characterLength(std::string_view text, std::size_t at) {
         return 1;
     }
     if (!isGbkLeadByte(byte) || at + 1 >= text.size() ||
-        !isGbkTrailByte(static_cast<unsigned char>(text[at + 1]))) {
+        !isGbkTrailByte(static_cast<unsigned char>(text[at + 1])) ||
+        !converts(text.substr(at, 2))) {
         return 0;
     }
     return 2;

@@ -6,12 +6,14 @@
 // - characters are read the way the client reads them: every byte 0x80-0xFF starts a
 //   two-byte character. So 0x80 and 0xFF (which GBK alone would read as one byte or none) and a
 //   lead byte without a GBK trail byte (0x40-0x7E, 0x80-0xFE) are refused: the client would pair
-//   them with the next byte and swallow the "," between two titles;
+//   them with the next byte and swallow the "," between two titles. So are the few well-formed
+//   pairs that the system's code page 936 cannot convert (FE50, A2E3, ...): no file name can
+//   hold them;
 // - no zero byte, no control character, none of , / \ : * ? " < > | (list separator, path
 //   separators and characters no file system or pattern match takes), no leading "." (a hidden
 //   file) and no ".." (a parent folder);
 // - no protocol tag anywhere in its bytes (the client would read the list as another message).
-// No Qt and no dependency: both the server and the desktop program link it.
+// No Qt (only the GBK codec of the values): both the server and the desktop program link it.
 
 #include <cstddef>
 #include <optional>

@@ -29,23 +29,22 @@ struct TitleCase {
     bool inList = true; // usable as a list entry followed by ",other"
 };
 
-// Longest safe title: with ".jpg", exactly the limit in UTF-8 (a Chinese character is 3 bytes
-// in UTF-8, 2 in GBK).
-std::string chineseOfUtf8Bytes(std::size_t bytes) {
+// A title of that many GBK bytes: Chinese characters (2 bytes each), then an "a" when odd.
+std::string chineseOfGbkBytes(std::size_t bytes) {
     std::string utf8;
-    while (utf8.size() + 3 <= bytes) {
+    for (std::size_t i = 0; i + 2 <= bytes; i += 2) {
         utf8 += "图";
     }
-    utf8 += std::string(bytes - utf8.size(), 'a');
-    return gbk(utf8);
+    return gbk(utf8) + (bytes % 2 == 1 ? "a" : "");
 }
 
 const std::vector<TitleCase> titleCases{
     {"chinese", gbk("我竟无言以对"), true},
-    {"wildcards", "*?", true},
-    {"innerDots", "a..b", true},
-    {"secondByte5C", "\x95\x5C", true}, // a GBK character ending in 0x5C
-    {"longest", chineseOfUtf8Bytes(gallery::maxCacheFileNameBytes - 4), true},
+    {"wildcards", "*?", false}, // the server never stores them: full-width forms instead
+    {"innerDots", "a..b", false},
+    {"innerDot", "a.b", true},
+    {"secondByte5C", "\x95\x5C", true},        // a GBK character ending in 0x5C
+    {"longest", chineseOfGbkBytes(120), true}, // the server's limit, 184 bytes as a file name
     {"empty", "", false},
     {"slash", "a/b", false},
     {"backslash", "a\\b", false},
@@ -59,7 +58,8 @@ const std::vector<TitleCase> titleCases{
     {"badTrailByte7F", "\x81\x7F", false},
     {"badTrailByte", "\x81\x20", false},
     {"validPairFE50", "\xFE\x50", false}, // valid GBK that the system codec cannot convert
-    {"tooLong", chineseOfUtf8Bytes(gallery::maxCacheFileNameBytes - 3), false},
+    {"tooLong", chineseOfGbkBytes(121), false},
+    {"euro", "\x80", false, false}, // the client pairs 0x80 with the byte after it
 };
 
 class SafeTitleTest : public ::testing::TestWithParam<TitleCase> {};
@@ -126,12 +126,15 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenCacheCase{"cutShort", [] { return jpegOfSize(1000).substr(0, 500); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(GalleryTest, WildcardTitlesMatchOnlyTheirOwnFile) {
+// Titles with "*" or "?" never come from our server (it stores their full-width forms); from
+// another server they are shown and copied but never touch the cache, so no pattern matches.
+TEST_F(GalleryTest, WildcardTitlesNeverMatchACacheFile) {
     writeWholeFile(cache.fileOf("anything"), jpegOfSize(900));
     fillList("*,a?,x");
     const std::string picture = jpegOfSize(1000);
     download(0, {picture});
-    EXPECT_EQ(readWholeFile(cache.fileOf("*")), picture) << "stored under its literal name";
+    EXPECT_FALSE(fs::exists(cache.fileOf("*"))) << "not stored, not even under its literal name";
+    EXPECT_EQ(clipboardImage().size(), QSize(40, 30)) << "but shown and copied";
     select(1);
     EXPECT_EQ(sent(), "[reqimgdata]a?") << "\"a?\" matches neither \"anything\" nor \"*\"";
 }

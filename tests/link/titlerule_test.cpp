@@ -44,6 +44,7 @@ TEST(TitleRule, AcceptsAndRefusesByCharacterAsTheClientReads) {
         {"lone lead \xc4", false},
         {"\xc4\x30", false}, // trail byte out of range
         {"\xc4\x7f", false},
+        {"\xfe\x50", false}, // well-formed, but the system's code page cannot convert it
         {"x[/nextimgdata]", false},
         {"[reqimgtitle]", false},
         {"\x81[reqimgtitle]", false}, // the tag's bytes are there even if the "[" is a trail
@@ -84,6 +85,10 @@ TEST(TitleRule, StorableTitleReplacesInsteadOfRefusing) {
          "\xa3\xbf"
          "5"},
         {"lone \xc4", "lone \xa3\xbf"},
+        {"\xfe\x50"
+         "a",
+         "\xa3\xbf"
+         "Pa"},                                        // an unconvertible pair: its lead byte goes
         {"x[/nextimgdata]", "x[\xa3\xafnextimgdata]"}, // the "/" goes full-width first
         {"x[reqimgtitle]", "x\xa3\xdbreqimgtitle]"},
         {"\x81[reqimgtitle]", "\xa3\xbfreqimgtitle]"},
