@@ -59,16 +59,15 @@ int usage(const std::string& fault) {
 
 std::optional<Arguments> parse(int argc, char** argv, std::string& fault) {
     Arguments args;
-    if (argc < 2) {
-        fault = "no command";
-        return std::nullopt;
-    }
-    args.command = argv[1];
-    for (int i = 2; i < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name.rfind("--", 0) != 0) {
-            fault = "unexpected " + name;
-            return std::nullopt;
+            if (!args.command.empty()) {
+                fault = "unexpected " + name;
+                return std::nullopt;
+            }
+            args.command = name; // the command may stand before or among the options
+            continue;
         }
         if (name == "--print") {
             args.values["print"] = "1";
@@ -79,6 +78,10 @@ std::optional<Arguments> parse(int argc, char** argv, std::string& fault) {
             return std::nullopt;
         }
         args.values[name.substr(2)] = argv[++i];
+    }
+    if (args.command.empty()) {
+        fault = "no command";
+        return std::nullopt;
     }
     return args;
 }

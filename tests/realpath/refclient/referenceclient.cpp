@@ -28,9 +28,6 @@ constexpr std::string_view nextChunkTag = "[nextimg]";
 constexpr std::string_view endOfUploadTag = "[/img]";
 // The largest upload chunk.
 constexpr std::size_t chunkSize = 2000;
-// After "[/img]" the server either keeps the line (stored) or closes it (refused); this long
-// without a close counts as kept.
-constexpr std::chrono::milliseconds refusalWait{300};
 
 } // namespace
 
@@ -219,7 +216,13 @@ ReferenceClient::UploadResult ReferenceClient::upload(const std::string& title,
             }
         }
     }
-    auto after = reader_->next(Clock::now() + refusalWait);
+    // After "[/img]" the server keeps the line (stored) or closes it (refused): the settle time
+    // without a close counts as kept. With no settle time, only a later check can tell.
+    if (options_.settle.count() == 0) {
+        result.sent = true;
+        return result;
+    }
+    auto after = reader_->next(Clock::now() + options_.settle);
     if (after.outcome == ArrivalReader::Outcome::closed) {
         result.fault = "the server closed the connection after the upload (refused)";
         return result;
