@@ -4,6 +4,7 @@
 //   zanvik_refclient download --title-hex HEX [--out FILE] [--expect FILE]
 //   zanvik_refclient upload   (--title-hex HEX --file FILE | --manifest MANIFEST)
 //   zanvik_refclient soak     --manifest MANIFEST --count N [--list-every K] [--min-titles K]
+//                             [--list-manifest MANIFEST]
 // Common: --host H (127.0.0.1) --port P (11342) --pause-us A[-B] --seed N --timeout-ms T
 //         --settle-ms S --max-seconds S. Exit 0 when every check held, 1 on the first fault,
 //         2 on bad arguments.
@@ -256,6 +257,15 @@ int runSoak(const Arguments& args, ReferenceClient& client) {
             return usage("cannot read " + entries[i].path);
         }
     }
+    // Lists are checked against the whole store, newest first, which may hold more pictures
+    // than the soak downloads.
+    std::vector<ManifestEntry> listed = entries;
+    if (args.has("list-manifest")) {
+        listed.clear();
+        if (!readManifest(args.text("list-manifest"), listed, fault)) {
+            return usage(fault);
+        }
+    }
     const auto count = args.number("count", 100);
     const auto listEvery = args.number("list-every", 0);
     const auto least = args.number("min-titles", 1);
@@ -284,8 +294,7 @@ int runSoak(const Arguments& args, ReferenceClient& client) {
             ++lists;
             if (!list.complete) {
                 failure = "list " + std::to_string(lists) + ": " + list.fault;
-            } else if (!listMatches(list.titles, entries, static_cast<std::size_t>(*least),
-                                    fault)) {
+            } else if (!listMatches(list.titles, listed, static_cast<std::size_t>(*least), fault)) {
                 failure = "list " + std::to_string(lists) + ": " + fault;
             }
             if (!failure.empty()) {
