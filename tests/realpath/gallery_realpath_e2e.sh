@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The whole program's gallery under a real X server, through the re-segmenting proxy: the proxy
+# listens on 127.0.0.1:11342 (the program's port) in front of the real image server on a free
+# port, delivering the server's bytes in pieces of at most 1448 bytes 1.2 ms apart with 2 ms
+# each way. The gallery lists the pictures (1 KB to 1 MiB), and clicking each title caches a
+# file byte for byte equal to the stored picture, with the picture on the clipboard (xclip).
+# Skipped (77) when port 11342 is taken.
+# Usage: gallery_realpath_e2e.sh PROGRAM SERVER SEGPROXY REFCLIENT  (inside xvfb-run)
+set -uo pipefail
+program=$1 server=$2 segproxy=$3 refclient=$4
+images="$(dirname "$program")/images"
+work=$(mktemp -d)
+log=$work/program.log
+made_images=""
+pid=""
+cached_names=()
+
+clean_up() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  realpath_cleanup
+  local name
+  for name in "${cached_names[@]}"; do
+    rm -f "$images/$name"
+  done
+  [ -n "$made_images" ] && rmdir "$images" 2>/dev/null
+  rm -rf "$work"
+}
+trap clean_up EXIT
+
+# shellcheck source=harness.sh
+source "$(dirname "$0")/harness.sh"
+server_log=$work/server.log
+# shellcheck source=../e2e/xsession.sh
+source "${ZANVIK_E2E_HELPERS:?run through ctest}"
+
+if listening 11342; then
+  echo "SKIP: something already listens on 127.0.0.1:11342, the port the program connects to"
+  exit 77
+fi
+make_gallery "$work/gallery" 0 1000 40000 105000 1048576
+start_server "$server" "$work/data"
+"$refclient" upload --port "$server_port" --manifest "$work/gallery/sized.manifest" >/dev/null \
+  2>"$work/setup.log" || fail "setup uploads failed: $(cat "$work/setup.log")"
+start_proxy program 127.0.0.1 "$server_port" --port 11342 --down-piece 1448 --down-gap-us 1200 \
+  --latency-ms 2
+
+if [ ! -d "$images" ]; then
+  mkdir "$images" && made_images=1
+fi
+while read -r _ path; do
+  name=$(basename "$path")
+  [ -e "$images/$name" ] && fail "a cache file $images/$name of an earlier run is in the way"
+  cached_names+=("$name")
+done <"$work/gallery/sized.manifest"
+
+mkdir "$work/tmp"
+TMPDIR=$work/tmp "$program" >"$log" 2>&1 &
+pid=$!
+main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
+measure_window "$main"
+click_at 162 100
+gallery=$(wait_for_window "列表处理完毕！") || fail "tile 3 opened no gallery, or no title list came"
+measure_window "$gallery"
+
+busy() {
+  xdotool search --onlyvisible --name "^(正在请求图片数据，请勿关闭本窗口！|加载图片碎片长度：.*)\$" \
+    >/dev/null 2>&1
+}
+# The entries' height depends on the font; clicking down the list every 6 pixels hits each
+# entry at least once (a repeated click is a cache hit, a click below the entries does nothing).
+for y in $(seq 36 6 120); do
+  before=$(ls "$images" | wc -l)
+  click_at 60 "$y"
+  sleep 0.3
+  for _ in $(seq 600); do busy || break; sleep 0.1; done
+  busy && fail "a download through the proxy did not finish within a minute (click at y $y)"
+  if [ "$(ls "$images" | wc -l)" -gt "$before" ]; then
+    newest=$(ls -t "$images" | head -1)
+    xclip -selection clipboard -t image/png -o >"$work/clipboard.png" 2>/dev/null ||
+      check_failed "no picture on the clipboard after downloading $newest"
+    got=$(/usr/bin/identify -format "%wx%h" "$work/clipboard.png" 2>/dev/null)
+    want=$(/usr/bin/identify -format "%wx%h" "$work/gallery/pictures/$newest")
+    [ "$got" = "$want" ] || check_failed "clipboard after $newest is ${got:-nothing}, want $want"
+    echo "downloaded $newest; clipboard $got"
+  fi
+done
+for name in "${cached_names[@]}"; do
+  if [ ! -f "$images/$name" ]; then
+    check_failed "no cache file for $name"
+  elif ! cmp -s "$images/$name" "$work/gallery/pictures/$name"; then
+    check_failed "cache file $name differs ($(stat -c %s "$images/$name") vs $(stat -c %s "$work/gallery/pictures/$name") bytes)"
+  fi
+done
+press_escape "$gallery"
+wait_for_window "Zanvik1.2" >/dev/null || check_failed "MainWindow did not come back"
+finish_checks
