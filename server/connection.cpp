@@ -1,6 +1,5 @@
 #include "server/connection.h"
 
-#include "server/jpegcheck.h"
 #include "server/logline.h"
 
 #include <linux/sockios.h>
@@ -18,7 +17,7 @@ constexpr std::chrono::milliseconds quietPoll{2};
 } // namespace
 
 Connection::Connection(asio::ip::tcp::socket socket, PictureCatalog& catalog, const Limits& limits,
-                       UploadBudget& budget, asio::thread_pool& checks,
+                       UploadBudget& budget, UploadChecks& checks,
                        std::span<std::uint8_t> readBuffer, std::uint64_t id, Closed closed)
     : socket_(std::move(socket)), idleTimer_(socket_.get_executor()),
       titleTimer_(socket_.get_executor()), quietTimer_(socket_.get_executor()),
@@ -176,19 +175,17 @@ void Connection::handleOutput(Session::Output out) {
     }
 }
 
-// The check runs on the pool; its result comes back to this connection's thread. The picture
-// and the connection stay alive until then, even when the client goes away meanwhile.
+// The check runs beside the event loop; its result comes back on it. The connection stays
+// alive until then, even when the client goes away meanwhile.
 void Connection::checkPicture(PictureBytes picture) {
     checking_ = true;
-    asio::post(checks_, [self = shared_from_this(), picture = std::move(picture)] {
-        auto fault = jpegFault(*picture, self->limits_.maxPicturePixels);
-        asio::post(self->socket_.get_executor(), [self, fault = std::move(fault)] {
-            self->checking_ = false;
-            if (self->open_) {
-                self->handleOutput(self->session_.checkFinished(fault, self->delivery()));
-            }
-        });
-    });
+    checks_.check(std::move(picture),
+                  [self = shared_from_this()](const std::optional<std::string>& fault) {
+                      self->checking_ = false;
+                      if (self->open_) {
+                          self->handleOutput(self->session_.checkFinished(fault, self->delivery()));
+                      }
+                  });
 }
 
 void Connection::writeNext() {

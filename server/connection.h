@@ -2,6 +2,7 @@
 
 #include "server/limits.h"
 #include "server/session.h"
+#include "server/uploadchecks.h"
 
 #include <asio.hpp>
 #include <chrono>
@@ -30,7 +31,7 @@ public:
     // Content checks of finished uploads run on `checks`, so that a large picture never holds
     // up the other clients; `budget` bounds the bytes of all uploads in progress.
     Connection(asio::ip::tcp::socket socket, PictureCatalog& catalog, const Limits& limits,
-               UploadBudget& budget, asio::thread_pool& checks, std::span<std::uint8_t> readBuffer,
+               UploadBudget& budget, UploadChecks& checks, std::span<std::uint8_t> readBuffer,
                std::uint64_t id, Closed closed);
 
     // The client's address, as counted against maxConnectionsPerAddress.
@@ -58,7 +59,7 @@ private:
     asio::steady_timer quietTimer_; // the wait before a reply marked afterQuiet
     Session session_;
     const Limits& limits_;
-    asio::thread_pool& checks_;
+    UploadChecks& checks_;
     std::string peerAddress_;
     std::uint64_t id_;
     Closed closed_;

@@ -66,11 +66,13 @@ inline constexpr std::size_t downloadPartBytes = 60 * 1024;
 // The title list is cut, at a title's end, to this many bytes, and further to one segment of
 // the connection, for the same reason: the client takes it as one arrival or not at all.
 inline constexpr std::size_t maxTitleListBytes = 32 * 1024;
-// How long a picture request or upload title whose title has not arrived with its tag (the
-// network cut the message after the tag, or inside a character) waits for the rest before it
-// is taken as it stands. Long against the gaps between pieces of one send on any real path,
-// short for a person.
-inline constexpr std::chrono::milliseconds titleWait{200};
+// How long a message's title may still be on its way before it is taken as it stands: an upload
+// title that ends what has arrived always waits this long for quiet (nothing follows it until
+// it is answered, so more bytes can only be its rest); a picture request waits when nothing of
+// its title came, when it ends inside a character or a tag, or when no picture is stored under
+// what came. Long against the gaps between the pieces of one send on any real path (a
+// retransmitted piece aside), short for a person.
+inline constexpr std::chrono::milliseconds titleWait{60};
 // After a reply that must not join the one before it (a title list after an end tag), the
 // connection waits until the client's kernel has acknowledged everything sent, and then this
 // long, so that a client with a busy UI thread has read the earlier reply first. Counted on top

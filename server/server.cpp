@@ -14,7 +14,7 @@ Server::Server(asio::io_context& io, const std::string& address, std::uint16_t p
                PictureCatalog& catalog, const Limits& limits)
     : acceptor_(io), acceptPause_(io), catalog_(catalog), limits_(limits),
       readBuffer_(readBufferBytes), uploadBudget_(limits.maxUploadBytesInProgress),
-      checks_(uploadCheckThreads) {
+      checks_(io, uploadCheckThreads, limits.maxPicturePixels) {
     std::error_code error;
     const auto ip = asio::ip::make_address(address, error);
     if (error) {
@@ -92,10 +92,6 @@ void Server::forget(Connection* closed) {
         connectionsPerAddress_.erase(counted);
     }
     connections_.erase(closed);
-}
-
-Server::~Server() {
-    checks_.join(); // checks under way finish; their results find their connections closed
 }
 
 void Server::stop() {

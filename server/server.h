@@ -30,7 +30,6 @@ public:
     void start();
     // Closes the acceptor and every connection; the io_context then runs out of work.
     void stop();
-    ~Server();
 
 private:
     void accept();
@@ -45,7 +44,7 @@ private:
     std::uint64_t nextId_ = 1;
     std::vector<std::uint8_t> readBuffer_;
     UploadBudget uploadBudget_;
-    asio::thread_pool checks_;
+    UploadChecks checks_;
     std::unordered_map<Connection*, std::shared_ptr<Connection>> connections_;
     std::unordered_map<std::string, std::size_t> connectionsPerAddress_;
 };

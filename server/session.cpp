@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace zanvik::server {
 namespace {
@@ -95,18 +96,19 @@ bool Session::mayAnswerNow(const Output& out) const {
     return delivery_.allSentAcknowledged && out.replies.empty();
 }
 
-std::optional<std::size_t> Session::titleEnd(std::size_t from) const {
+std::optional<std::size_t> Session::titleEnd(std::size_t from, bool pictureRequest) {
     const auto text = asText(std::span(pending_));
     std::size_t end = text.size();
     for (const auto tag : clientTags) {
         end = std::min(end, text.find(tag, from));
     }
+    lookedUp_.reset();
     if (end < text.size() || titleWaitDone_) {
         return end;
     }
-    // The title runs to the end of what has arrived. It may be cut short by the network when
-    // nothing of it came yet, when it ends inside a two-byte character, or when it ends with
-    // the start of a tag.
+    if (!pictureRequest) {
+        return std::nullopt; // nothing follows an upload title until it is answered
+    }
     const auto title = text.substr(from);
     const bool cutInCharacter = characterPrefixLength(title, title.size()) < title.size();
     bool endsInTag = false;
@@ -116,6 +118,12 @@ std::optional<std::size_t> Session::titleEnd(std::size_t from) const {
     }
     if (title.empty() || cutInCharacter || endsInTag) {
         return std::nullopt;
+    }
+    if (!titleFault(title, limits_.maxTitleBytes)) {
+        lookedUp_ = catalog_.picture(title);
+    }
+    if (lookedUp_ == nullptr || lookedUp_->empty()) {
+        return std::nullopt; // perhaps only the front of a stored title came
     }
     return end;
 }
@@ -140,7 +148,7 @@ void Session::consumeMessages(Output& out) {
             const bool picture = startsWith(rest, pictureRequestTag);
             const std::size_t from =
                 used + (picture ? pictureRequestTag.size() : uploadTitleTag.size());
-            const auto end = titleEnd(from);
+            const auto end = titleEnd(from, picture);
             if (!end) {
                 out.waitForTitle = titleWait;
                 break;
@@ -148,7 +156,7 @@ void Session::consumeMessages(Output& out) {
             std::string title(asText(std::span(pending_).subspan(from, *end - from)));
             used = *end;
             if (picture) {
-                requestPicture(std::move(title), out);
+                requestPicture(std::move(title), std::exchange(lookedUp_, nullptr), out);
             } else {
                 acceptTitle(std::move(title), out);
             }
@@ -183,10 +191,12 @@ void Session::sendTitleList(Output& out, bool afterQuiet) {
         Reply::message(titleListWithin(*message, delivery_.segmentBytes), afterQuiet));
 }
 
-void Session::requestPicture(std::string title, Output& out) {
+// `picture` is what titleEnd() already looked up for this title, or null when it did not.
+void Session::requestPicture(std::string title, PictureBytes picture, Output& out) {
     const bool afterQuiet = !mayAnswerNow(out);
     const bool possible = !titleFault(title, limits_.maxTitleBytes);
-    download_ = possible ? catalog_.picture(title) : nullptr;
+    download_ = picture != nullptr ? std::move(picture)
+                                   : (possible ? catalog_.picture(title) : nullptr);
     downloadOffset_ = 0;
     if (download_ == nullptr || download_->empty()) {
         // The end tag alone lets the client leave its busy state; the title is retired so that

@@ -99,13 +99,16 @@ private:
     enum class Phase { idle, titleAccepted, uploading, checking };
     // Where a message with a title ends in pending_, from `from` (just after its tag): at the
     // next client tag or at the end of what has arrived. Empty when the title may still be on
-    // its way and the session should wait for it.
-    std::optional<std::size_t> titleEnd(std::size_t from) const;
+    // its way and the session should wait for it (see titleWait): for an upload title that
+    // ends what has arrived, always once; for a picture request, when nothing of the title came
+    // yet, when it ends inside a character or in the start of a tag, or when no picture is
+    // stored under what came.
+    std::optional<std::size_t> titleEnd(std::size_t from, bool pictureRequest);
 
     Output consumeWith(std::span<const std::uint8_t> bytes, const Delivery& delivery);
     void consumeMessages(Output& out);
     void consumeUpload(std::span<const std::uint8_t> bytes, Output& out);
-    void requestPicture(std::string title, Output& out);
+    void requestPicture(std::string title, PictureBytes picture, Output& out);
     void answerNextPart(Output& out);
     void sendTitleList(Output& out, bool afterQuiet);
     void acceptTitle(std::string title, Output& out);
@@ -128,6 +131,7 @@ private:
     std::vector<std::uint8_t> pending_; // input of the idle phases not yet consumed
     std::string title_;                 // of the upload under way
     std::optional<UploadAssembler> upload_;
+    PictureBytes lookedUp_; // the picture titleEnd() found for the title it ended
     PictureBytes download_; // of the download under way (until its end tag), or null
     std::string downloadTitle_;
     std::size_t downloadOffset_ = 0;

@@ -33,32 +33,31 @@ down_piece=${down_piece:-65536}
 make_gallery "$work/gallery" 124 $download_sizes
 start_server "$server" "$work/data"
 
-# The list's pictures and the sized ones not uploaded through the path go in over loopback
-# first, oldest first; the rest through the path, so that the store's order is the manifest's.
-direct=$work/direct.manifest through=$work/through.manifest
-: >"$direct"
-: >"$through"
-while read -r hex path; do
-  size=${path##*线路图片}
-  size=${size%字节.jpg}
-  if [ "$size" != "$path" ] && grep -qw -- "$size" <<<"$upload_sizes"; then
-    echo "$hex $path" >>"$through"
-  else
-    echo "$hex $path" >>"$direct"
-  fi
-done <"$work/gallery/sized.manifest"
-cat "$work/gallery/list.manifest" >>"$direct"
-"$refclient" upload --port "$server_port" --manifest "$direct" >/dev/null 2>"$work/upload-direct.log" \
+# The list's pictures go in over loopback first; then the sized ones, oldest (last line of the
+# manifest) first, each over loopback or, when its size is one of upload_sizes, through the path:
+# so the store's order is the manifest's.
+"$refclient" upload --port "$server_port" --manifest "$work/gallery/list.manifest" >/dev/null \
+  2>"$work/upload-direct.log" \
   || { cat "$work/upload-direct.log" >&2; echo "setup uploads over loopback failed" >&2; exit 1; }
 
 # shellcheck disable=SC2086
 start_proxy path 127.0.0.1 "$server_port" $proxy_options
 client=("$refclient" --port "$proxy_port" --pause-us "$pause" --seed 3 --timeout-ms 120000)
 
-if [ -s "$through" ]; then
-  "${client[@]}" upload --manifest "$through" --settle-ms 300 >"$work/upload-path.log" 2>&1 \
-    || check_failed "uploads through the path: $(cat "$work/upload-path.log")"
-fi
+: >"$work/upload-path.log"
+while read -r hex path; do
+  size=${path##*线路图片}
+  size=${size%字节.jpg}
+  if grep -qw -- "$size" <<<"$upload_sizes"; then
+    "${client[@]}" upload --title-hex "$hex" --file "$path" --settle-ms 300 \
+      >>"$work/upload-path.log" 2>&1 \
+      || check_failed "upload of $(basename "$path") through the path: $(cat "$work/upload-path.log")"
+  else
+    "$refclient" upload --port "$server_port" --title-hex "$hex" --file "$path" \
+      >>"$work/upload-direct.log" 2>&1 \
+      || { cat "$work/upload-direct.log" >&2; echo "setup upload over loopback failed" >&2; exit 1; }
+  fi
+done < <(tac "$work/gallery/sized.manifest")
 check_export "$server" "$work/data" "$work/gallery/all.manifest"
 
 least=$(min_titles "$work/gallery/all.manifest" $((down_piece / 2)))

@@ -60,8 +60,12 @@ TEST(Session, SplitsAndJoinsMessages) {
         limits.maxBufferedBytes = 4096;
         Session session(catalog, limits);
         for (std::size_t i = 0; i < row.reads.size(); ++i) {
+            // Each read is followed by a quiet line: a title the session waits for ends.
             const auto out = session.consume(bytesOf(row.reads[i]));
-            EXPECT_EQ(out.refusal ? "closed" : joined(out), row.replies[i])
+            const auto afterWait =
+                out.waitForTitle && !out.refusal ? session.titleWaitOver() : Session::Output{};
+            EXPECT_EQ(out.refusal || afterWait.refusal ? "closed" : joined(out) + joined(afterWait),
+                      row.replies[i])
                 << row.name << ", read " << i;
         }
     }
@@ -196,13 +200,34 @@ TEST(SessionDelivery, TitleCutOffByTheNetworkIsWaitedFor) {
     {
         Session session(catalog, limits);
         EXPECT_TRUE(session.consume(bytesOf("[title]")).waitForTitle.has_value());
-        EXPECT_EQ(joined(session.consume(bytesOf("new"))), "<[nexttitle]>");
+        const auto out = session.consume(bytesOf("ne"));
+        EXPECT_TRUE(out.replies.empty() && out.waitForTitle) << "an upload title waits for quiet";
+        EXPECT_TRUE(session.consume(bytesOf("w")).waitForTitle.has_value());
+        EXPECT_EQ(joined(session.titleWaitOver()), "<[nexttitle]>");
+        EXPECT_EQ(joined(session.consume(bytesOf("[img]"))), "<[nextimg]>");
+        EXPECT_EQ(joined(session.consume(bytesOf(testing::jpegOfSize(1200)))), "<[nextimg]>");
+        auto end = session.consume(bytesOf("[/img]"));
+        ASSERT_TRUE(end.pictureToCheck);
+        end = session.checkFinished(std::nullopt);
+        EXPECT_NE(catalog.picture("new"), nullptr) << "stored under the whole title";
+    }
+    {
+        // Only the front of a stored title came: an unknown title is waited for, not retired.
+        Session session(catalog, limits);
+        EXPECT_TRUE(session.consume(bytesOf("[reqimgdata]pi")).waitForTitle.has_value());
+        const auto out = session.consume(bytesOf("c"));
+        ASSERT_EQ(out.replies.size(), 1u);
+        EXPECT_NE(text(out.replies[0]), "[/nextimgdata]");
+        EXPECT_FALSE(catalog.titleTaken("pi")) << "the front was never taken as a title";
     }
 }
 
 // Uploads the picture under the title through a session, chunk by chunk as the client does.
 Session::Output upload(Session& session, const std::string& title, const std::string& picture) {
     auto out = session.consume(bytesOf("[title]" + title));
+    if (out.waitForTitle) {
+        out = session.titleWaitOver();
+    }
     if (out.refusal) {
         return out;
     }

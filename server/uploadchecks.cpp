@@ -1,0 +1,35 @@
+#include "server/uploadchecks.h"
+
+#include "server/jpegcheck.h"
+
+namespace zanvik::server {
+
+UploadChecks::UploadChecks(asio::io_context& io, int threads, std::int64_t maxPicturePixels)
+    : io_(io), pool_(static_cast<std::size_t>(threads)), maxPicturePixels_(maxPicturePixels) {}
+
+UploadChecks::~UploadChecks() {
+    pool_.join();
+}
+
+void UploadChecks::check(PictureBytes picture, Done done) {
+    const std::uint64_t ticket = nextTicket_++;
+    asio::post(pool_, [this, ticket, picture = std::move(picture), done = std::move(done)] {
+        auto fault = jpegFault(*picture, maxPicturePixels_);
+        asio::post(io_, [this, ticket, fault = std::move(fault), done = std::move(done)] {
+            finished_.emplace(ticket, Result{fault, done});
+            deliverInOrder();
+        });
+    });
+}
+
+void UploadChecks::deliverInOrder() {
+    for (auto next = finished_.find(nextToDeliver_); next != finished_.end();
+         next = finished_.find(nextToDeliver_)) {
+        const Result result = std::move(next->second);
+        finished_.erase(next);
+        ++nextToDeliver_;
+        result.done(result.fault);
+    }
+}
+
+} // namespace zanvik::server
