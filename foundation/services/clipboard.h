@@ -1,9 +1,7 @@
 #pragma once
 
-#include "foundation/pictures/bitmap.h"
 #include "foundation/values/bytebuffer.h"
-
-#include <QImage>
+#include "foundation/windows/bitmapimage.h" // imageFromBitmap, which the clipboard uses
 
 namespace zanvik {
 
@@ -12,8 +10,5 @@ namespace zanvik {
 // image/png or image/bmp while the program runs). Bytes that do not decode, the empty buffer
 // included, empty the clipboard. Reports nothing. UI thread only.
 void copyPictureToClipboard(const ByteBuffer& pictureBytes);
-
-// The bitmap as a QImage (32-bit ARGB, a copy that shares nothing with the bitmap).
-QImage imageFromBitmap(const Bitmap& bitmap);
 
 } // namespace zanvik

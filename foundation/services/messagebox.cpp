@@ -1,6 +1,7 @@
 #include "foundation/services/messagebox.h"
 
 #include "foundation/values/gbkcodec.h"
+#include "foundation/windows/qtstring.h"
 
 #include <QMessageBox>
 #include <QString>
@@ -8,10 +9,6 @@
 namespace zanvik {
 
 namespace {
-
-QString fromText(const Text& text) {
-    return QString::fromStdString(utf8FromGbk(text));
-}
 
 QMessageBox::Icon iconOf(std::int32_t style) {
     switch (style & 0xF0) {
@@ -61,8 +58,9 @@ Text defaultMessageBoxCaption() {
 }
 
 std::int32_t showMessageBox(const Text& text, std::int32_t style, const Text& caption) {
-    QMessageBox box(iconOf(style), fromText(caption.empty() ? defaultMessageBoxCaption() : caption),
-                    fromText(text), buttonsOf(style));
+    QMessageBox box(iconOf(style),
+                    qstringFromText(caption.empty() ? defaultMessageBoxCaption() : caption),
+                    qstringFromText(text), buttonsOf(style));
     box.setWindowModality(Qt::ApplicationModal);
     if (box.standardButtons() & QMessageBox::Cancel) {
         box.setEscapeButton(QMessageBox::Cancel);

@@ -1,7 +1,7 @@
 #include "foundation/services/openfiledialog.h"
 
 #include "foundation/services/nativepath.h"
-#include "foundation/values/gbkcodec.h"
+#include "foundation/windows/qtstring.h"
 
 #include <QFileDialog>
 #include <QStringList>
@@ -9,7 +9,7 @@
 namespace zanvik {
 
 QString qtFilterFromFilterText(const Text& filter) {
-    const QString text = QString::fromStdString(utf8FromGbk(filter));
+    const QString text = qstringFromText(filter);
     qsizetype end = text.size();
     while (end > 0 && text.at(end - 1).isSpace()) {
         --end;
@@ -29,7 +29,7 @@ bool chooseOpenFile(OpenFileDialog& dialog) {
 }
 
 OpenFileChoice chooseOpenFileChoice(OpenFileDialog& dialog) {
-    QFileDialog box(nullptr, QString::fromStdString(utf8FromGbk(dialog.title)));
+    QFileDialog box(nullptr, qstringFromText(dialog.title));
     box.setAcceptMode(QFileDialog::AcceptOpen);
     box.setFileMode(QFileDialog::AnyFile);
     box.setOption(QFileDialog::DontUseNativeDialog, true);

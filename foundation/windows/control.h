@@ -3,8 +3,8 @@
 // A control of an open window, built from its ControlDefinition row. The window owns it; it lives
 // until the window is destroyed. Every operation runs on the UI thread, except text(), which may
 // be called from any thread (the read is carried out on the UI thread while the caller waits).
-// An operation that does not apply to the control's kind does nothing (and reads give empty
-// values).
+// An operation that does not apply to the control's kind does nothing; its reads give the empty
+// Text, display mode 0 and page -1.
 
 #include "foundation/values/bytebuffer.h"
 #include "foundation/values/text.h"
@@ -59,8 +59,9 @@ public:
     void setCurrentPage(std::int32_t page);
     std::int32_t currentPage() const;
 
-    // Non-visual control: owns one object of any type, made in place; a second attach replaces
-    // (and destroys) the first. The object is destroyed with the window, after willBeDestroyed.
+    // Owns one object of any type, made in place (the non-visual controls hold theirs this way);
+    // a second attach replaces (and destroys) the first. The object is destroyed with the window,
+    // after willBeDestroyed.
     template <class T, class... Args> T& attach(Args&&... args) {
         auto holder = std::make_unique<HeldObject<T>>(std::forward<Args>(args)...);
         T& object = holder->object;

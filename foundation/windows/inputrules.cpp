@@ -1,7 +1,7 @@
 #include "foundation/windows/inputrules.h"
 
 #include "foundation/windows/layerstate.h"
-#include "foundation/windows/pictureboxwidget.h"
+#include "foundation/windows/mouseevents.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -72,7 +72,7 @@ bool InputRules::eventFilter(QObject* receiver, QEvent* event) {
             return false;
         }
         if (event->type() == QEvent::MouseButtonPress) {
-            layer_.lastLeftPress = mouse->globalPosition().toPoint();
+            layer_.recordLeftPress(mouse->globalPosition().toPoint());
         } else {
             releaseLeftButton(receiver, mouse->globalPosition(), mouse->modifiers());
         }

@@ -1,6 +1,6 @@
 #include "foundation/windows/labelwidget.h"
 
-#include "foundation/windows/pictureboxwidget.h"
+#include "foundation/windows/mouseevents.h"
 
 #include <QMouseEvent>
 #include <QPainter>

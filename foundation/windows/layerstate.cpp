@@ -96,11 +96,32 @@ void LayerState::postHandler(Window& window, std::function<void()> handler) {
     QMetaObject::invokeMethod(
         this,
         [this, target, handler = std::move(handler)] {
-            if (isOpen(target) && !target->closing() && exitCode < 0) {
+            if (isOpen(target) && !target->closing() && !ended()) {
                 runHandler(*target, handler);
             }
         },
         Qt::QueuedConnection);
+}
+
+void LayerState::addExitRoutine(ExitRoutine routine) {
+    if (routine != nullptr &&
+        std::find(exitRoutines_.begin(), exitRoutines_.end(), routine) == exitRoutines_.end()) {
+        exitRoutines_.push_back(routine);
+    }
+}
+
+void LayerState::runExitRoutines() const {
+    for (ExitRoutine routine : exitRoutines_) {
+        routine();
+    }
+}
+
+bool LayerState::end(std::int32_t exitCode) {
+    if (ended()) {
+        return false;
+    }
+    exitCode_ = std::max(exitCode, 0);
+    return true;
 }
 
 void LayerState::closeWindow(Window& window) {

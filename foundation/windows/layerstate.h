@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -51,10 +52,22 @@ public:
     // Destroys every open window without raising events (endProgram).
     void destroyAllWindows();
 
-    std::vector<ExitRoutine> exitRoutines;
-    std::int32_t exitCode = -1;
-    // Where the left button last went down, in global coordinates: the move loop's anchor.
-    QPoint lastLeftPress;
+    // The routines for endProgram, in the order they were added; a routine already in the list,
+    // and a null one, are not added.
+    void addExitRoutine(ExitRoutine routine);
+    void runExitRoutines() const;
+
+    // Whether endProgram has run; from then on the layer starts nothing new.
+    bool ended() const { return exitCode_.has_value(); }
+    // Records the end with its code (negative codes count as 0); false when it had ended already.
+    bool end(std::int32_t exitCode);
+    // The code endProgram was given; 0 while the program runs.
+    std::int32_t exitCode() const { return exitCode_.value_or(0); }
+
+    // Where the left button last went down, in global coordinates (the anchor of a move loop
+    // started by that press).
+    void recordLeftPress(QPoint global) { lastLeftPress_ = global; }
+    QPoint lastLeftPress() const { return lastLeftPress_; }
 
 signals:
     void windowClosed(zanvik::Window* window);
@@ -69,6 +82,9 @@ private:
     std::unordered_map<std::uintptr_t, QPointer<QWidget>> widgetsByHandle_;
     std::uintptr_t nextHandle_ = 1;
     std::unordered_map<const Window*, int> handlerDepth_;
+    std::vector<ExitRoutine> exitRoutines_;
+    std::optional<std::int32_t> exitCode_;
+    QPoint lastLeftPress_;
 };
 
 } // namespace zanvik

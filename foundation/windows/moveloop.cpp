@@ -1,6 +1,6 @@
 #include "foundation/windows/moveloop.h"
 
-#include "foundation/windows/layerstate.h"
+#include "foundation/windows/control.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -84,13 +84,13 @@ private:
 
 } // namespace
 
-void runMoveLoop(Control& control, LayerState& layer) {
+void runMoveLoop(Control& control, QPoint anchor) {
     QWidget* widget = control.widget();
     if (widget == nullptr || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
         return;
     }
     QEventLoop loop;
-    MoveTracker tracker(*widget, layer.lastLeftPress, loop);
+    MoveTracker tracker(*widget, anchor, loop);
     QObject::connect(widget, &QObject::destroyed, &loop, &QEventLoop::quit);
     qApp->installEventFilter(&tracker);
     loop.exec();

@@ -1,5 +1,6 @@
 #include "foundation/windows/pictureboxwidget.h"
 
+#include "foundation/windows/mouseevents.h"
 #include "foundation/windows/picturebytes.h"
 #include "foundation/windows/picturelayout.h"
 
@@ -16,25 +17,6 @@ constexpr std::int32_t shortestFrameDelayMilliseconds = 20;
 constexpr std::int32_t defaultFrameDelayMilliseconds = 100;
 
 } // namespace
-
-std::int32_t modifierBits(Qt::KeyboardModifiers modifiers) {
-    std::int32_t bits = 0;
-    if (modifiers & Qt::ControlModifier) {
-        bits += MouseEvent::ctrl;
-    }
-    if (modifiers & Qt::ShiftModifier) {
-        bits += MouseEvent::shift;
-    }
-    if (modifiers & Qt::AltModifier) {
-        bits += MouseEvent::alt;
-    }
-    return bits;
-}
-
-MouseEvent mouseEventFrom(const QMouseEvent& event) {
-    const QPoint at = event.position().toPoint();
-    return {at.x(), at.y(), modifierBits(event.modifiers())};
-}
 
 PictureBoxWidget::PictureBoxWidget(QWidget* parent, bool border, const QColor& backColour,
                                    bool playAnimation)

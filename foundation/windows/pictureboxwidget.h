@@ -50,9 +50,4 @@ private:
     QTimer timer_;
 };
 
-// Modifier keys as the mouse events carry them: 1 Ctrl, 2 Shift, 4 Alt.
-std::int32_t modifierBits(Qt::KeyboardModifiers modifiers);
-// What leftButtonDown carries for a press on a widget.
-MouseEvent mouseEventFrom(const QMouseEvent& event);
-
 } // namespace zanvik

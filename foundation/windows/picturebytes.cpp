@@ -1,25 +1,11 @@
 #include "foundation/windows/picturebytes.h"
 
 #include "foundation/pictures/decodepicture.h"
+#include "foundation/windows/bitmapimage.h"
 
 #include <QFile>
 
 namespace zanvik {
-namespace {
-
-QImage imageFromBitmap(const Bitmap& bitmap) {
-    if (bitmap.width <= 0 || bitmap.height <= 0 ||
-        bitmap.pixels.size() !=
-            static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
-        return {};
-    }
-    const QImage view(reinterpret_cast<const uchar*>(bitmap.pixels.data()), bitmap.width,
-                      bitmap.height, bitmap.width * 4, QImage::Format_ARGB32);
-    return view.copy();
-}
-
-} // namespace
-
 QImage imageFromPictureBytes(const ByteBuffer& bytes) {
     auto bitmap = decodePicture(bytes);
     return bitmap ? imageFromBitmap(*bitmap) : QImage();

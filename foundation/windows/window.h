@@ -44,7 +44,10 @@ public:
     void setVisible(bool visible);
     bool visible() const;
     // A disabled window takes no input (mouse, keys, close button) but looks as before; its
-    // controls keep their own disabled state.
+    // controls keep their own disabled state. This only records the state: InputRules
+    // (inputrules.cpp) drops the input events of a disabled window's widgets, and
+    // WindowWidget::closeEvent refuses its close button. The Qt widget stays enabled, since a
+    // disabled Qt top-level would grey all its controls.
     void setDisabled(bool disabled);
     bool disabled() const { return disabled_; }
 

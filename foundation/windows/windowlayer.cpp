@@ -100,12 +100,12 @@ void WindowLayer::setProgramIcon(const ByteBuffer& iconBytes) {
 }
 
 std::int32_t WindowLayer::endedWithCode() const {
-    return state_->exitCode;
+    return state_->ended() ? state_->exitCode() : -1;
 }
 
 bool loadWindow(const WindowDefinition& definition, Modality modality) {
     LayerState& state = layer();
-    if (state.exitCode >= 0) {
+    if (state.ended()) {
         return false;
     }
     Window& window = state.adopt(std::make_unique<Window>(definition));
@@ -138,7 +138,7 @@ bool loadWindow(const WindowDefinition& definition, Modality modality) {
                              loop.quit();
                          }
                      });
-    while (!destroyed && state.exitCode < 0) {
+    while (!destroyed && !state.ended()) {
         loop.exec();
     }
     return true;
@@ -150,14 +150,14 @@ Window* openWindow(const WindowDefinition& definition) {
 
 std::int32_t runMessageLoop() {
     LayerState& state = layer();
-    if (state.exitCode < 0) {
+    if (!state.ended()) {
         QApplication::exec();
     }
-    return std::max(state.exitCode, 0);
+    return state.exitCode();
 }
 
 void processPendingEvents() {
-    if (layer().exitCode >= 0) {
+    if (layer().ended()) {
         return;
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -170,30 +170,23 @@ std::int32_t sendControlMessage(Control& control, std::uint32_t message, std::in
                                 std::int32_t /*lParam*/) {
     if (message == WM_NCLBUTTONDOWN && wParam == HTCAPTION &&
         control.kind() == ControlKind::TransparentLabel) {
-        runMoveLoop(control, layer());
+        runMoveLoop(control, layer().lastLeftPress());
     }
     return 0;
 }
 
 void addExitRoutine(ExitRoutine routine) {
-    auto& routines = layer().exitRoutines;
-    if (routine != nullptr &&
-        std::find(routines.begin(), routines.end(), routine) == routines.end()) {
-        routines.push_back(routine);
-    }
+    layer().addExitRoutine(routine);
 }
 
 void endProgram(std::int32_t exitCode) {
     LayerState& state = layer();
-    if (state.exitCode >= 0) {
+    if (!state.end(exitCode)) {
         return;
     }
-    state.exitCode = std::max(exitCode, 0);
-    for (ExitRoutine routine : state.exitRoutines) {
-        routine();
-    }
+    state.runExitRoutines();
     state.destroyAllWindows();
-    QCoreApplication::exit(state.exitCode);
+    QCoreApplication::exit(state.exitCode());
 }
 
 } // namespace zanvik

@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QApplication;
 class QWidget;
@@ -28,8 +27,9 @@ using ExitRoutine = void (*)();
 class WindowLayer final {
 public:
     // Makes the QApplication when none exists yet (and then owns it), installs the font
-    // substitutions, the input rules (disabled windows, left-button release) and sets the
-    // current directory to the program's folder. Of the command line only the program's name
+    // substitutions and the default GUI font, the input rules (disabled windows, left-button
+    // release; Esc is the window widget's own) and sets the current directory to the program's
+    // folder. Aborts when a layer exists already. Of the command line only the program's name
     // (argv[0]) is read: the toolkit gets nothing else, so its own options (-reverse,
     // -qwindowtitle, -style ...) have no effect.
     WindowLayer(int argc, char** argv);
@@ -45,6 +45,7 @@ public:
     // The exit code that endProgram was given, or -1 while the program runs.
     std::int32_t endedWithCode() const;
 
+    // The layer's bookkeeping, for the files of foundation/windows and for tests.
     LayerState& state() { return *state_; }
 
 private:
@@ -59,7 +60,9 @@ private:
 enum class Modality : std::uint8_t { Modeless, Modal };
 
 // Creates the window from its definition (controls in stored order, list items), raises
-// created, centres and shows it. Modeless: returns true once shown. Modal: disables every other
+// created, centres and shows it; a window that created closed is not shown, and true is still
+// returned. After endProgram nothing is created and false is returned. Modeless: returns true
+// once shown. Modal: disables every other
 // window, remembering each one's state, runs a nested message loop until this window has been
 // destroyed, restores each remembered state when it closes, then returns true. The caller stays
 // suspended meanwhile, while other handlers run.
@@ -91,9 +94,9 @@ std::int32_t sendControlMessage(Control& control, std::uint32_t message, std::in
 // Adds a routine for endProgram to run; a routine already in the list is not added again.
 void addExitRoutine(ExitRoutine routine);
 
-// Runs the exit routines in the order they were added, closes every open window without
-// raising further events, and ends the message loop: runMessageLoop returns the code. Only the
-// first call counts.
+// Runs the exit routines in the order they were added, destroys every open window without
+// raising further events (no willBeDestroyed), and ends the message loop: runMessageLoop
+// returns the code (a negative one as 0). Only the first call counts.
 void endProgram(std::int32_t exitCode);
 
 } // namespace zanvik

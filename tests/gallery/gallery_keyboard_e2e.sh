@@ -83,7 +83,8 @@ first=$(wait_for_new_download "$gallery" "") ||
 xdotool windowfocus --sync "$gallery" 2>/dev/null || true
 xdotool key Down
 second=$(wait_for_new_download "$gallery" "$first") ||
-  fail "Down after a download did nothing: the list did not get the keyboard focus back"
+  fail "Down after the download of $first did nothing: the list did not get the keyboard focus" \
+    "back (caption: $(xdotool getwindowname "$gallery"); cached: $(ls "$images"))"
 
 # Up goes back to the first title, now a cache hit, which names it in the caption.
 xdotool key Up
