@@ -22,6 +22,7 @@ std::optional<Number> wholeNumber(const std::string& text, Number smallest) {
 std::string usageText() {
     const Limits defaults;
     return "usage: zanvik-server [serve] [--address A] [--port P] [--data DIR] [--no-samples]\n"
+           "                     [--database CONNINFO]   PostgreSQL instead of SQLite in DIR\n"
            "                     [--max-picture-bytes N] [--max-title-bytes N]\n"
            "                     [--max-picture-pixels N] [--max-connections N]\n"
            "                     [--idle-timeout-ms N] [--max-buffered-bytes N]\n"
@@ -74,6 +75,8 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             options.address = value;
         } else if (argument == "--data") {
             options.dataFolder = value;
+        } else if (argument == "--database") {
+            options.database = value;
         } else if (argument == "--port") {
             take(options.port, 0); // 0: any free port, logged at start
         } else if (argument == "--max-picture-bytes") {

@@ -6,7 +6,7 @@
 
 namespace zanvik::server {
 
-int seedSamplesOnFirstStart(PictureStore& store) {
+int seedSamplesOnFirstStart(PictureCatalog& store) {
     if (!store.needsSeeding()) {
         return 0;
     }

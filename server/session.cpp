@@ -61,7 +61,12 @@ void Session::consumeMessages(Output& out) {
     while (used < pending_.size() && !out.refusal && phase_ != Phase::uploading) {
         const auto rest = std::span(pending_).subspan(used);
         if (startsWith(rest, titleListTag)) {
-            out.replies.push_back(Reply::message(*catalog_.titleListMessage()));
+            const auto list = catalog_.titleListMessage();
+            if (list == nullptr) {
+                out.refusal = "the store is unavailable";
+                break;
+            }
+            out.replies.push_back(Reply::message(*list));
             used += titleListTag.size();
         } else if (startsWith(rest, nextPartTag)) {
             sendNextPart(out);
@@ -99,7 +104,12 @@ void Session::consumeMessages(Output& out) {
 
 void Session::requestPicture(std::string title, Output& out) {
     const bool possible = !titleFault(title, limits_.maxTitleBytes);
-    download_ = possible ? catalog_.picture(title) : nullptr;
+    const auto lookup = possible ? catalog_.picture(title) : PictureCatalog::Lookup{};
+    if (lookup.failed) {
+        out.refusal = "the store is unavailable";
+        return;
+    }
+    download_ = lookup.bytes;
     downloadOffset_ = 0;
     if (download_ == nullptr || download_->empty()) {
         // The end tag alone lets the client leave its busy state; the title is retired so that
