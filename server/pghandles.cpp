@@ -68,6 +68,11 @@ void PgConnection::connect() {
     const char* keywords[] = {"connect_timeout", "dbname", nullptr};
     const char* values[] = {connectTimeoutSeconds, conninfo_.c_str(), nullptr};
     conn_ = PQconnectdbParams(keywords, values, 1);
+    if (conn_ != nullptr) {
+        // Notices and warnings would go to standard error unasked; the store logs outages itself.
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
+    }
 }
 
 std::string PgConnection::error() const {
