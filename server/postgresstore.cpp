@@ -8,10 +8,13 @@
 namespace zanvik::server {
 namespace {
 
-// Taken while the tables are created, so instances starting together do not race on the
-// catalog (CREATE ... IF NOT EXISTS is not safe against a concurrent creation).
+// Created under an advisory lock held around the whole (committed) creation, so instances
+// starting together do not race on the catalog: CREATE ... IF NOT EXISTS is not safe against a
+// concurrent creation that has not committed yet.
+constexpr const char* schemaLock = "SELECT pg_advisory_lock(11342)";
+constexpr const char* schemaUnlock = "SELECT pg_advisory_unlock(11342)";
 constexpr const char* schema = R"sql(
-SELECT pg_advisory_lock(11342);
+SET client_min_messages = warning;
 CREATE TABLE IF NOT EXISTS pictures (
     id bigserial PRIMARY KEY,
     title bytea NOT NULL UNIQUE,
@@ -21,7 +24,6 @@ ALTER TABLE pictures ALTER COLUMN bytes SET STORAGE EXTERNAL; -- JPEG does not c
 CREATE INDEX IF NOT EXISTS pictures_listed ON pictures (id DESC) WHERE bytes IS NOT NULL;
 CREATE TABLE IF NOT EXISTS facts (name text PRIMARY KEY, value bigint NOT NULL);
 INSERT INTO facts (name, value) VALUES ('changes', 0), ('removals', 0) ON CONFLICT DO NOTHING;
-SELECT pg_advisory_unlock(11342);
 )sql";
 
 // Inserts a picture under a title unless the title exists, bumping the change counter in the
@@ -71,8 +73,12 @@ PostgresStore::PostgresStore(std::string conninfo)
         error_ = "cannot reach the database: " + db_.error();
         return;
     }
-    if (!db_.execute(schema)) {
-        error_ = "cannot create the tables in the database: " + db_.error();
+    const bool locked = db_.execute(schemaLock);
+    const bool created = locked && db_.execute(schema); // one transaction, committed here
+    const std::string why = db_.error();
+    db_.execute(schemaUnlock);
+    if (!created) {
+        error_ = "cannot create the tables in the database: " + why;
         return;
     }
     const auto retired = db_.run("SELECT count(*) FROM pictures WHERE bytes IS NULL");
