@@ -8,9 +8,8 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   # libraries
   qt6-base-dev libqt6svg6 libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev libgif-dev
-  libasio-dev libsqlite3-dev libpq-dev
-  # several server instances: the shared database and the load balancer, for tests and benchmarks
-  postgresql haproxy
+  libasio-dev libsqlite3-dev
+  libpq-dev postgresql haproxy
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick
