@@ -72,7 +72,10 @@ bool LocalPostgres::create(std::string& error) {
         error = "no initdb under /usr/lib/postgresql (install postgresql)";
         return false;
     }
-    std::string pattern = (fs::temp_directory_path() / "zanvik-postgres-XXXXXX").string();
+    // Under root the cluster runs as nobody, who must reach the folder: /tmp, not a private
+    // TMPDIR.
+    const fs::path parent = ::geteuid() == 0 ? fs::path("/tmp") : fs::temp_directory_path();
+    std::string pattern = (parent / "zanvik-postgres-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         error = "no temporary folder";
         return false;
