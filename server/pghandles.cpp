@@ -73,6 +73,11 @@ void PgConnection::connect() {
         PQsetNoticeProcessor(
             conn_, [](void*, const char*) {}, nullptr);
     }
+    for (const auto& statement : prepared_) {
+        if (ok()) {
+            PgResult(PQprepare(conn_, statement.name.c_str(), statement.sql.c_str(), 0, nullptr));
+        }
+    }
 }
 
 std::string PgConnection::error() const {
@@ -103,6 +108,23 @@ bool PgConnection::ready() {
 }
 
 PgResult PgConnection::run(const char* sql, const std::vector<std::string_view>& parameters) {
+    return send(sql, nullptr, parameters);
+}
+
+PgResult PgConnection::runPrepared(const std::string& name,
+                                   const std::vector<std::string_view>& parameters) {
+    return send(nullptr, &name, parameters);
+}
+
+void PgConnection::prepare(std::string name, std::string sql) {
+    if (ok()) {
+        PgResult(PQprepare(conn_, name.c_str(), sql.c_str(), 0, nullptr));
+    }
+    prepared_.push_back({std::move(name), std::move(sql)});
+}
+
+PgResult PgConnection::send(const char* sql, const std::string* name,
+                            const std::vector<std::string_view>& parameters) {
     if (!ready()) {
         return PgResult(nullptr);
     }
@@ -114,8 +136,11 @@ PgResult PgConnection::run(const char* sql, const std::vector<std::string_view>&
         values.push_back(parameter.empty() ? &empty : parameter.data());
         lengths.push_back(static_cast<int>(parameter.size()));
     }
-    return PgResult(PQexecParams(conn_, sql, static_cast<int>(parameters.size()), nullptr,
-                                 values.data(), lengths.data(), formats.data(), 1));
+    const int count = static_cast<int>(parameters.size());
+    return PgResult(name != nullptr ? PQexecPrepared(conn_, name->c_str(), count, values.data(),
+                                                     lengths.data(), formats.data(), 1)
+                                    : PQexecParams(conn_, sql, count, nullptr, values.data(),
+                                                   lengths.data(), formats.data(), 1));
 }
 
 bool PgConnection::execute(const char* sql) {

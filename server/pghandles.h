@@ -57,11 +57,24 @@ public:
     PgResult run(const char* sql, const std::vector<std::string_view>& parameters = {});
     // Runs statements that return nothing and take no parameters; false on error.
     bool execute(const char* sql);
+    // Prepares a statement under a name, now and again after every reconnect, so that a hot
+    // query is parsed and planned once per connection instead of once per call.
+    void prepare(std::string name, std::string sql);
+    // Runs a statement prepared under name, as run() does.
+    PgResult runPrepared(const std::string& name,
+                         const std::vector<std::string_view>& parameters = {});
 
 private:
+    struct Prepared {
+        std::string name;
+        std::string sql;
+    };
     void connect();
+    PgResult send(const char* sql, const std::string* name,
+                  const std::vector<std::string_view>& parameters);
 
     std::string conninfo_;
+    std::vector<Prepared> prepared_;
     PGconn* conn_ = nullptr;
     std::int64_t lastAttemptMs_ = 0;
 };

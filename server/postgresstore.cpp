@@ -52,6 +52,12 @@ const std::string titleListQuery =
     "SELECT title FROM pictures WHERE bytes IS NOT NULL ORDER BY id DESC LIMIT " +
     std::to_string(maxTitleListBytes / 2);
 
+// The statements every title list, download and upload runs, prepared once per connection.
+const std::string countersStatement = "counters";
+const std::string titleListStatement = "title_list";
+const std::string pictureStatement = "picture";
+const std::string insertStatement = "insert_picture";
+
 std::string_view viewOf(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
@@ -81,6 +87,12 @@ PostgresStore::PostgresStore(std::string conninfo)
         error_ = "cannot create the tables in the database: " + why;
         return;
     }
+    db_.prepare(countersStatement, "SELECT (SELECT value FROM facts WHERE name = 'changes'), "
+                                   "(SELECT value FROM facts WHERE name = 'removals')");
+    db_.prepare(titleListStatement, titleListQuery);
+    db_.prepare(pictureStatement,
+                "SELECT bytes FROM pictures WHERE title = $1 AND bytes IS NOT NULL");
+    db_.prepare(insertStatement, insertPicture);
     const auto retired = db_.run("SELECT count(*) FROM pictures WHERE bytes IS NULL");
     if (retired.ok() && retired.rows() == 1) {
         retiredCount_ = retired.bigint(0, 0);
@@ -103,8 +115,7 @@ bool PostgresStore::noteOutcome(const PgResult& result) {
 }
 
 bool PostgresStore::refreshCaches() {
-    const auto counters = db_.run("SELECT (SELECT value FROM facts WHERE name = 'changes'), "
-                                  "(SELECT value FROM facts WHERE name = 'removals')");
+    const auto counters = db_.runPrepared(countersStatement);
     if (!noteOutcome(counters) || counters.rows() != 1) {
         titleList_.reset();
         cache_.clear();
@@ -133,7 +144,7 @@ std::shared_ptr<const std::string> PostgresStore::titleListMessage() {
     }
     // Read after the counters: a picture committed in between is listed now and makes the
     // next call build the list again, never the other way round.
-    const auto rows = db_.run(titleListQuery.c_str());
+    const auto rows = db_.runPrepared(titleListStatement);
     if (!noteOutcome(rows)) {
         return nullptr;
     }
@@ -160,8 +171,7 @@ PictureCatalog::Lookup PostgresStore::picture(std::string_view title) {
     if (auto cached = cache_.find(title)) {
         return {std::move(cached)};
     }
-    const auto rows =
-        db_.run("SELECT bytes FROM pictures WHERE title = $1 AND bytes IS NOT NULL", {title});
+    const auto rows = db_.runPrepared(pictureStatement, {title});
     if (!noteOutcome(rows)) {
         return {nullptr, true};
     }
@@ -181,7 +191,7 @@ bool PostgresStore::titleTaken(std::string_view title) {
 
 PictureCatalog::StoreResult PostgresStore::store(std::string_view title,
                                                  std::span<const std::uint8_t> bytes) {
-    const auto rows = db_.run(insertPicture, {title, viewOf(bytes)});
+    const auto rows = db_.runPrepared(insertStatement, {title, viewOf(bytes)});
     if (!noteOutcome(rows)) {
         return StoreResult::failed;
     }
