@@ -27,7 +27,9 @@ std::string titleCandidate(std::string_view title, int n, std::size_t maxBytes) 
     if (n <= 1) {
         return std::string(cutAtCharacter(title, maxBytes));
     }
-    const std::string suffix = "(" + std::to_string(n) + ")";
+    std::string suffix(1, '('); // built by appending: GCC 12 warns falsely on "(" + ...
+    suffix += std::to_string(n);
+    suffix += ')';
     if (suffix.size() > maxBytes) {
         return {};
     }

@@ -1,15 +1,20 @@
 // The store's contract, run on both stores (SQLite and PostgreSQL), then what only the shared
 // database must do: several instances on one database, racing, and the database going away.
 #include "localpostgres.h"
+#include "server/admincommands.h"
 #include "server/limits.h"
 #include "server/picturestore.h"
 #include "server/postgresstore.h"
+#include "server/storeopening.h"
 #include "serverfixture.h"
+#include "testpictures.h"
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace zanvik::server::testing {
@@ -240,6 +245,40 @@ TEST(PostgresStore, ReportsADatabaseItCannotReachInOneLine) {
     PostgresStore store("host=127.0.0.1 port=1 user=postgres dbname=postgres");
     EXPECT_NE(store.error(), "");
     EXPECT_EQ(store.error().find('\n'), std::string::npos) << store.error();
+}
+
+// The admin commands work on the database the --database flag names, as on the SQLite file.
+TEST(PostgresStore, AdminCommandsWorkThroughTheDatabaseFlag) {
+    ZANVIK_REQUIRE_POSTGRES(postgres);
+    TempFolder in;
+    TempFolder out;
+    const std::string cat = jpegOfSize(900, "c");
+    std::ofstream(in.path() / "猫.jpg", std::ios::binary) << cat;
+    std::ofstream(in.path() / "broken.jpg", std::ios::binary) << "not a JPEG";
+    const std::string database = postgres->freshDatabase();
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--database", database});
+        const auto parsed = parseOptions(arguments);
+        EXPECT_TRUE(std::holds_alternative<Options>(parsed));
+        std::string error;
+        const auto store = openStore(std::get<Options>(parsed), error);
+        EXPECT_NE(store, nullptr) << error;
+        if (store == nullptr) {
+            return std::make_pair(-1, std::string());
+        }
+        std::ostringstream output;
+        std::ostringstream errors;
+        const int code = runAdminCommand(std::get<Options>(parsed), *store, output, errors);
+        return std::make_pair(code, output.str());
+    };
+    EXPECT_EQ(run({"import", in.path().string()}).first, 1) << "broken.jpg is reported";
+    EXPECT_EQ(run({"list"}), std::make_pair(0, std::string("900\t猫\n")));
+    EXPECT_EQ(run({"export", out.path().string()}).first, 0);
+    std::ifstream exported(out.path() / "猫.jpg", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exported), {}), cat);
+    EXPECT_EQ(run({"delete", "猫"}).first, 0);
+    EXPECT_EQ(run({"delete", "猫"}).first, 1) << "already gone";
+    EXPECT_EQ(run({"list"}), std::make_pair(0, std::string()));
 }
 
 } // namespace
