@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -95,6 +96,7 @@ bool LocalPostgres::create(std::string& error) {
         error = "initdb failed; see " + (folder_ / "initdb.log").string();
         return false;
     }
+    stopWhenThisProcessEnds();
     for (int attempt = 0; attempt < 3; ++attempt) {
         port_ = freeLoopbackPort();
         if (start()) {
@@ -103,6 +105,28 @@ bool LocalPostgres::create(std::string& error) {
     }
     error = "pg_ctl start failed; see " + (folder_ / "server.log").string();
     return false;
+}
+
+// A test program that crashes runs no destructor: a small watcher process, holding the read end
+// of a pipe whose write end only this process holds (close-on-exec, so the server programs the
+// tests start do not keep it), stops the cluster and removes its folder once the pipe closes.
+void LocalPostgres::stopWhenThisProcessEnds() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return;
+    }
+    const std::string stop =
+        asOwner((bin_ / "pg_ctl").string() + " -D " + (folder_ / "data").string() +
+                " -m immediate -w stop >/dev/null 2>&1") +
+        "; rm -rf " + folder_.string();
+    if (::fork() == 0) {
+        ::close(ends[1]);
+        char byte = 0;
+        while (::read(ends[0], &byte, 1) > 0) {
+        }
+        ::_exit(std::system(stop.c_str()) == 0 ? 0 : 1);
+    }
+    ::close(ends[0]); // the write end stays open for this process's lifetime
 }
 
 bool LocalPostgres::start() {

@@ -33,6 +33,7 @@ private:
     LocalPostgres() = default;
     bool create(std::string& error);
     std::string asOwner(const std::string& command) const;
+    void stopWhenThisProcessEnds();
 
     std::filesystem::path folder_;
     std::filesystem::path bin_;
