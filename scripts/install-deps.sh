@@ -11,6 +11,7 @@ packages=(
   # libraries
   qt6-base-dev libqt6svg6 libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev libgif-dev
   libasio-dev libsqlite3-dev
+  libpq-dev postgresql haproxy
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick

@@ -14,14 +14,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int listTitles(PictureStore& store, std::ostream& out) {
-    for (const auto& entry : store.entries()) {
+int listTitles(PictureCatalog& store, std::ostream& out, std::ostream& err) {
+    const auto entries = store.entries();
+    if (!entries) {
+        err << "the store cannot be read\n";
+        return 1;
+    }
+    for (const auto& entry : *entries) {
         out << entry.size << '\t' << utf8FromGbk(Text(entry.title)) << '\n';
     }
     return 0;
 }
 
-int deleteTitle(PictureStore& store, const std::string& titleUtf8, std::ostream& out,
+int deleteTitle(PictureCatalog& store, const std::string& titleUtf8, std::ostream& out,
                 std::ostream& err) {
     const Text title = gbkFromUtf8(titleUtf8);
     if (!store.remove(title.bytes())) {
@@ -32,7 +37,7 @@ int deleteTitle(PictureStore& store, const std::string& titleUtf8, std::ostream&
     return 0;
 }
 
-int importFolder(PictureStore& store, const Limits& limits, const fs::path& folder,
+int importFolder(PictureCatalog& store, const Limits& limits, const fs::path& folder,
                  std::ostream& out, std::ostream& err) {
     std::error_code error;
     fs::directory_iterator files(folder, error);
@@ -74,35 +79,40 @@ int importFolder(PictureStore& store, const Limits& limits, const fs::path& fold
     return faults == 0 ? 0 : 1;
 }
 
-int exportFolder(PictureStore& store, const fs::path& folder, std::ostream& out,
+int exportFolder(PictureCatalog& store, const fs::path& folder, std::ostream& out,
                  std::ostream& err) {
     std::error_code error;
     fs::create_directories(folder, error);
     int faults = 0;
-    store.forEachPicture([&](std::string_view title, std::span<const std::uint8_t> bytes) {
-        // Stored titles passed the title check, so each is a plain file name.
-        const auto path = folder / (utf8FromGbk(Text(title)) + ".jpg");
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(bytes.data()),
-                   static_cast<std::streamsize>(bytes.size()));
-        file.close();
-        if (!file) {
-            err << "cannot write " << path.string() << '\n';
-            ++faults;
-        } else {
-            out << "exported " << path.string() << '\n';
-        }
-        return true;
-    });
+    const bool whole =
+        store.forEachPicture([&](std::string_view title, std::span<const std::uint8_t> bytes) {
+            // Stored titles passed the title check, so each is a plain file name.
+            const auto path = folder / (utf8FromGbk(Text(title)) + ".jpg");
+            std::ofstream file(path, std::ios::binary | std::ios::trunc);
+            file.write(reinterpret_cast<const char*>(bytes.data()),
+                       static_cast<std::streamsize>(bytes.size()));
+            file.close();
+            if (!file) {
+                err << "cannot write " << path.string() << '\n';
+                ++faults;
+            } else {
+                out << "exported " << path.string() << '\n';
+            }
+            return true;
+        });
+    if (!whole) {
+        err << "the store failed before every picture was exported\n";
+        ++faults;
+    }
     return faults == 0 ? 0 : 1;
 }
 
 } // namespace
 
-int runAdminCommand(const Options& options, PictureStore& store, std::ostream& out,
+int runAdminCommand(const Options& options, PictureCatalog& store, std::ostream& out,
                     std::ostream& err) {
     if (options.command == "list") {
-        return listTitles(store, out);
+        return listTitles(store, out, err);
     }
     if (options.command == "delete") {
         return deleteTitle(store, options.arguments.at(0), out, err);

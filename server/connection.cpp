@@ -2,6 +2,7 @@
 
 #include "server/logline.h"
 
+#include <algorithm>
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -70,6 +71,9 @@ Session::Delivery Connection::delivery() {
     socklen_t length = sizeof info;
     if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_snd_mss > 0) {
         known.segmentBytes = info.tcpi_snd_mss;
+    }
+    if (limits_.maxReplyBytes != 0) {
+        known.segmentBytes = std::min(known.segmentBytes, limits_.maxReplyBytes);
     }
     int unacknowledged = 0;
     // Bytes in the send queue that the client's kernel has not acknowledged; when the question

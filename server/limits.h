@@ -36,6 +36,10 @@ struct Limits {
     // many slow uploads cannot exhaust the server's memory; an upload that would pass it is
     // refused. Room for 32 uploads of the largest picture.
     std::size_t maxUploadBytesInProgress = 256 * 1024 * 1024;
+    // The most bytes one reply may hold, on top of the connection's own segment size; 0: no cap.
+    // Behind a TCP proxy the server sees the proxy's segment size, not the client's path, so
+    // deployments behind one set it to a segment every client path carries (1360).
+    std::size_t maxReplyBytes = 0;
     // Bytes a connection may hold received but not yet consumed, this read included: the largest
     // honest message is one upload chunk (2000 bytes) or a title request, far below this. Below
     // about 4 KiB it refuses honest uploads; the tests set it that low on purpose.
@@ -80,9 +84,6 @@ inline constexpr std::chrono::milliseconds titleWait{60};
 inline constexpr std::chrono::milliseconds quietAfterAcknowledged{20};
 // The longest such wait in all; after it the reply goes anyway.
 inline constexpr std::chrono::milliseconds maxQuietWait{2000};
-// A picture whose title is taken is stored as "title(2)", "title(3)", ... up to this suffix;
-// beyond it the upload is refused.
-inline constexpr int maxTitleSuffix = 999;
 // Memory for recently downloaded pictures, so that a popular picture is not read from the
 // database for every client; a picture larger than a quarter of it is never kept.
 inline constexpr std::size_t pictureCacheBytes = 64 * 1024 * 1024;

@@ -2,12 +2,11 @@
 #include "server/admincommands.h"
 #include "server/logline.h"
 #include "server/options.h"
-#include "server/picturestore.h"
 #include "server/seeding.h"
 #include "server/server.h"
+#include "server/storeopening.h"
 
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <sys/resource.h>
@@ -26,7 +25,7 @@ void raiseDescriptorLimit() {
     }
 }
 
-int serve(const Options& options, PictureStore& store) {
+int serve(const Options& options, PictureCatalog& store) {
     if (options.seedSamples) {
         seedSamplesOnFirstStart(store);
     }
@@ -66,15 +65,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const auto& options = std::get<Options>(parsed);
-    std::error_code error;
-    std::filesystem::create_directories(options.dataFolder, error);
-    PictureStore store(options.dataFolder);
-    if (!store.error().empty()) {
-        std::cerr << "zanvik-server: " << store.error() << '\n';
+    std::string error;
+    const auto store = openStore(options, error);
+    if (store == nullptr) {
+        logLine("cannot start: " + error);
         return 1;
     }
     if (options.command == "serve") {
-        return serve(options, store);
+        return serve(options, *store);
     }
-    return runAdminCommand(options, store, std::cout, std::cerr);
+    return runAdminCommand(options, *store, std::cout, std::cerr);
 }

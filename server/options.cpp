@@ -22,11 +22,12 @@ std::optional<Number> wholeNumber(const std::string& text, Number smallest) {
 std::string usageText() {
     const Limits defaults;
     return "usage: zanvik-server [serve] [--address A] [--port P] [--data DIR] [--no-samples]\n"
+           "                     [--database CONNINFO]   PostgreSQL instead of SQLite in DIR\n"
            "                     [--max-picture-bytes N] [--max-title-bytes N]\n"
            "                     [--max-picture-pixels N] [--max-connections N]\n"
            "                     [--idle-timeout-ms N] [--max-buffered-bytes N]\n"
            "                     [--max-connections-per-address N]\n"
-           "                     [--max-upload-bytes-in-progress N]\n"
+           "                     [--max-upload-bytes-in-progress N] [--max-reply-bytes N]\n"
            "       zanvik-server list --data DIR           titles with their sizes, newest first\n"
            "       zanvik-server delete TITLE --data DIR   removes a picture\n"
            "       zanvik-server import FOLDER --data DIR  stores each *.jpg (title = file name)\n"
@@ -78,6 +79,8 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             options.address = value;
         } else if (argument == "--data") {
             options.dataFolder = value;
+        } else if (argument == "--database") {
+            options.database = value;
         } else if (argument == "--port") {
             take(options.port, 0); // 0: any free port, logged at start
         } else if (argument == "--max-picture-bytes") {
@@ -88,6 +91,8 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             take(options.limits.maxPicturePixels);
         } else if (argument == "--max-connections") {
             take(options.limits.maxConnections);
+        } else if (argument == "--max-reply-bytes") {
+            take(options.limits.maxReplyBytes, 0);
         } else if (argument == "--max-connections-per-address") {
             take(options.limits.maxConnectionsPerAddress);
         } else if (argument == "--max-upload-bytes-in-progress") {

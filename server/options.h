@@ -10,7 +10,8 @@
 namespace zanvik::server {
 
 // The command line of zanvik-server:
-//   zanvik-server [serve] [--address A] [--port P] [--data DIR] [--no-samples] [limit flags]
+//   zanvik-server [serve] [--address A] [--port P] [--data DIR | --database CONNINFO]
+//                 [--no-samples] [limit flags]
 //   zanvik-server list|delete TITLE|import FOLDER|export FOLDER --data DIR
 // Titles on the command line are UTF-8 and are stored as GBK.
 struct Options {
@@ -19,6 +20,7 @@ struct Options {
     std::string address = "127.0.0.1";
     std::uint16_t port = 11342;
     std::string dataFolder = "zanvik-server-data";
+    std::string database; // a PostgreSQL connection string; empty: SQLite in dataFolder
     bool seedSamples = true;
     Limits limits;
 };

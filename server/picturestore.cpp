@@ -1,6 +1,7 @@
 #include "server/picturestore.h"
 
 #include "link/protocolconstants.h"
+#include "server/freetitle.h"
 #include "server/limits.h"
 
 namespace zanvik::server {
@@ -20,7 +21,8 @@ CREATE TABLE IF NOT EXISTS facts (name TEXT PRIMARY KEY, value INTEGER);
 
 } // namespace
 
-PictureStore::PictureStore(const std::string& folder) : db_(folder + "/pictures.db") {
+PictureStore::PictureStore(const std::string& folder)
+    : db_(folder + "/pictures.db"), cache_(pictureCacheBytes) {
     if (!db_.ok() || !db_.execute(schema)) {
         error_ = "cannot open the store in " + folder + ": " + db_.error();
         return;
@@ -40,24 +42,8 @@ void PictureStore::forgetIfChangedElsewhere() {
     if (!read || version != dataVersion_) {
         titleList_.reset();
         cache_.clear();
-        cacheOrder_.clear();
-        cacheBytes_ = 0;
     }
     dataVersion_ = version;
-}
-
-void PictureStore::remember(const std::string& title, const PictureBytes& bytes) {
-    if (bytes->size() > pictureCacheBytes / 4 || cache_.count(title) != 0) {
-        return;
-    }
-    while (cacheBytes_ + bytes->size() > pictureCacheBytes && !cacheOrder_.empty()) {
-        cacheBytes_ -= cache_[cacheOrder_.front()]->size();
-        cache_.erase(cacheOrder_.front());
-        cacheOrder_.pop_front();
-    }
-    cache_.emplace(title, bytes);
-    cacheOrder_.push_back(title);
-    cacheBytes_ += bytes->size();
 }
 
 std::shared_ptr<const std::string> PictureStore::titleListMessage() {
@@ -68,10 +54,12 @@ std::shared_ptr<const std::string> PictureStore::titleListMessage() {
     std::string message(protocol::titleListTag);
     SqliteStatement query(db_, "SELECT title FROM pictures ORDER BY id DESC");
     bool first = true;
-    while (query.step() == SQLITE_ROW) {
+    int step = SQLITE_ROW;
+    while ((step = query.step()) == SQLITE_ROW) {
         const auto title = query.columnText(0);
         const std::size_t added = title.size() + (first ? 0 : 1);
         if (message.size() + added > maxTitleListBytes) {
+            step = SQLITE_DONE;
             break;
         }
         if (!first) {
@@ -80,32 +68,46 @@ std::shared_ptr<const std::string> PictureStore::titleListMessage() {
         message += title;
         first = false;
     }
+    if (step != SQLITE_DONE) {
+        return nullptr; // a list cut short by an error would hide pictures
+    }
     titleList_ = std::make_shared<const std::string>(std::move(message));
     return titleList_;
 }
 
-PictureBytes PictureStore::picture(std::string_view title) {
+PictureCatalog::Lookup PictureStore::picture(std::string_view title) {
     forgetIfChangedElsewhere();
-    const std::string key(title);
-    if (const auto cached = cache_.find(key); cached != cache_.end()) {
-        return cached->second;
+    if (auto cached = cache_.find(title)) {
+        return {std::move(cached)};
     }
     SqliteStatement query(db_, "SELECT bytes FROM pictures WHERE title = ?1");
     query.bindBlob(1, title);
-    if (query.step() != SQLITE_ROW) {
-        return nullptr;
+    const int step = query.step();
+    if (step != SQLITE_ROW) {
+        return {nullptr, step != SQLITE_DONE};
     }
     const auto bytes = query.columnBlob(0);
     auto picture = std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
-    remember(key, picture);
-    return picture;
+    cache_.keep(title, picture);
+    return {std::move(picture)};
 }
 
 bool PictureStore::titleTaken(std::string_view title) {
     SqliteStatement query(db_, "SELECT 1 FROM pictures WHERE title = ?1 "
                                "UNION ALL SELECT 1 FROM retired WHERE title = ?1");
     query.bindBlob(1, title);
-    return query.step() == SQLITE_ROW;
+    return query.step() != SQLITE_DONE; // a row, or an error: refuse rather than guess
+}
+
+PictureCatalog::StoreResult PictureStore::insertIfFree(std::string_view title,
+                                                       std::span<const std::uint8_t> bytes) {
+    if (titleTaken(title)) {
+        return StoreResult::titleTaken;
+    }
+    SqliteStatement insert(db_, "INSERT INTO pictures (title, bytes) VALUES (?1, ?2)");
+    insert.bindBlob(1, title);
+    insert.bindBlob(2, bytes);
+    return insert.step() == SQLITE_DONE ? StoreResult::stored : StoreResult::failed;
 }
 
 PictureCatalog::StoreResult PictureStore::store(std::string_view title,
@@ -113,23 +115,43 @@ PictureCatalog::StoreResult PictureStore::store(std::string_view title,
     if (!db_.execute("BEGIN IMMEDIATE")) {
         return StoreResult::failed;
     }
-    StoreResult result = StoreResult::stored;
-    if (titleTaken(title)) {
-        result = StoreResult::titleTaken;
-    } else {
-        SqliteStatement insert(db_, "INSERT INTO pictures (title, bytes) VALUES (?1, ?2)");
-        insert.bindBlob(1, title);
-        insert.bindBlob(2, bytes);
-        if (insert.step() != SQLITE_DONE) {
-            result = StoreResult::failed;
-        }
-    }
+    StoreResult result = insertIfFree(title, bytes);
     if (result != StoreResult::stored || !db_.execute("COMMIT")) {
         db_.execute("ROLLBACK");
         return result == StoreResult::stored ? StoreResult::failed : result;
     }
     titleList_.reset();
     return result;
+}
+
+// BEGIN IMMEDIATE takes the file's write lock, so no other process stores between the look-up
+// of a candidate and its insert.
+PictureCatalog::StoredTitle PictureStore::storeUnderFreeTitle(std::string_view title,
+                                                              std::span<const std::uint8_t> bytes,
+                                                              std::size_t maxTitleBytes) {
+    if (!db_.execute("BEGIN IMMEDIATE")) {
+        return std::nullopt;
+    }
+    StoredTitle used;
+    for (int n = 1; n <= maxTitleSuffix; ++n) {
+        const auto candidate = titleCandidate(title, n, maxTitleBytes);
+        if (candidate.empty()) {
+            break;
+        }
+        const auto result = insertIfFree(candidate, bytes);
+        if (result == StoreResult::stored) {
+            used = candidate;
+        }
+        if (result != StoreResult::titleTaken) {
+            break;
+        }
+    }
+    if (!used || !db_.execute("COMMIT")) {
+        db_.execute("ROLLBACK");
+        return std::nullopt;
+    }
+    titleList_.reset();
+    return used;
 }
 
 void PictureStore::retire(std::string_view title) {
@@ -143,11 +165,15 @@ void PictureStore::retire(std::string_view title) {
     }
 }
 
-std::vector<PictureStore::Entry> PictureStore::entries() {
+std::optional<std::vector<PictureCatalog::Entry>> PictureStore::entries() {
     std::vector<Entry> result;
     SqliteStatement query(db_, "SELECT title, length(bytes) FROM pictures ORDER BY id DESC");
-    while (query.step() == SQLITE_ROW) {
+    int step = SQLITE_ROW;
+    while ((step = query.step()) == SQLITE_ROW) {
         result.push_back({std::string(query.columnText(0)), query.columnInt(1)});
+    }
+    if (step != SQLITE_DONE) {
+        return std::nullopt;
     }
     return result;
 }
@@ -170,19 +196,19 @@ bool PictureStore::remove(std::string_view title) {
     }
     titleList_.reset();
     cache_.clear();
-    cacheOrder_.clear();
-    cacheBytes_ = 0;
     return true;
 }
 
-void PictureStore::forEachPicture(
+bool PictureStore::forEachPicture(
     const std::function<bool(std::string_view, std::span<const std::uint8_t>)>& visit) {
     SqliteStatement query(db_, "SELECT title, bytes FROM pictures ORDER BY id DESC");
-    while (query.step() == SQLITE_ROW) {
+    int step = SQLITE_ROW;
+    while ((step = query.step()) == SQLITE_ROW) {
         if (!visit(query.columnText(0), query.columnBlob(1))) {
-            break;
+            return true;
         }
     }
+    return step == SQLITE_DONE;
 }
 
 bool PictureStore::needsSeeding() {

@@ -47,14 +47,6 @@ bool holdsServerTagText(std::span<const std::uint8_t> picture) {
            text.find(titleListTag) != std::string_view::npos;
 }
 
-// `title` with the suffix "(n)", its front cut at a character's end so that the whole stays
-// within maxBytes.
-std::string withSuffix(const std::string& title, int n, std::size_t maxBytes) {
-    const std::string suffix = "(" + std::to_string(n) + ")";
-    const std::size_t room = maxBytes > suffix.size() ? maxBytes - suffix.size() : 0;
-    return title.substr(0, characterPrefixLength(title, room)) + suffix;
-}
-
 } // namespace
 
 Session::~Session() {
@@ -122,7 +114,7 @@ std::optional<std::size_t> Session::titleEnd(std::size_t from, bool pictureReque
     if (!titleFault(title, limits_.maxTitleBytes)) {
         lookedUp_ = catalog_.picture(title);
     }
-    if (lookedUp_ == nullptr || lookedUp_->empty()) {
+    if (!lookedUp_ || (!lookedUp_->failed && (lookedUp_->bytes == nullptr || lookedUp_->bytes->empty()))) {
         return std::nullopt; // perhaps only the front of a stored title came
     }
     return end;
@@ -156,7 +148,7 @@ void Session::consumeMessages(Output& out) {
             std::string title(asText(std::span(pending_).subspan(from, *end - from)));
             used = *end;
             if (picture) {
-                requestPicture(std::move(title), std::exchange(lookedUp_, nullptr), out);
+                requestPicture(std::move(title), std::exchange(lookedUp_, std::nullopt), out);
             } else {
                 acceptTitle(std::move(title), out);
             }
@@ -187,16 +179,26 @@ void Session::consumeMessages(Output& out) {
 
 void Session::sendTitleList(Output& out, bool afterQuiet) {
     const auto message = catalog_.titleListMessage();
+    if (message == nullptr) {
+        out.refusal = "the store is unavailable";
+        return;
+    }
     out.replies.push_back(
         Reply::message(titleListWithin(*message, delivery_.segmentBytes), afterQuiet));
 }
 
-// `picture` is what titleEnd() already looked up for this title, or null when it did not.
-void Session::requestPicture(std::string title, PictureBytes picture, Output& out) {
+// `known` is what titleEnd() already looked up for this title, if it did.
+void Session::requestPicture(std::string title, std::optional<PictureCatalog::Lookup> known,
+                             Output& out) {
     const bool afterQuiet = !mayAnswerNow(out);
     const bool possible = !titleFault(title, limits_.maxTitleBytes);
-    download_ = picture != nullptr ? std::move(picture)
-                                   : (possible ? catalog_.picture(title) : nullptr);
+    const auto lookup = known ? *known
+                              : (possible ? catalog_.picture(title) : PictureCatalog::Lookup{});
+    if (lookup.failed) {
+        out.refusal = "the store is unavailable";
+        return;
+    }
+    download_ = lookup.bytes;
     downloadOffset_ = 0;
     if (download_ == nullptr || download_->empty()) {
         // The end tag alone lets the client leave its busy state; the title is retired so that
@@ -332,26 +334,19 @@ Session::Output Session::checkFinished(const std::optional<std::string>& fault,
 }
 
 // Stores the checked picture under its title or, when that is taken, the first free
-// "title(n)".
+// "title(n)": atomically in the store, so that uploads racing through several servers never end
+// under one title.
 void Session::storePicture(Output& out) {
     const auto& picture = *checkedPicture_;
     const std::string what =
         "upload \"" + printableTitle(title_) + "\" of " + std::to_string(picture.size()) + " bytes";
-    for (int n = 1; n <= maxTitleSuffix; ++n) {
-        const std::string title = n == 1 ? title_ : withSuffix(title_, n, limits_.maxTitleBytes);
-        switch (catalog_.store(title, picture)) {
-        case PictureCatalog::StoreResult::stored:
-            out.events.push_back(what + " stored" +
-                                 (n == 1 ? "" : " as \"" + printableTitle(title) + "\""));
-            return;
-        case PictureCatalog::StoreResult::titleTaken:
-            break;
-        case PictureCatalog::StoreResult::failed:
-            out.refusal = what + ": the store failed";
-            return;
-        }
+    const auto stored = catalog_.storeUnderFreeTitle(title_, picture, limits_.maxTitleBytes);
+    if (!stored) {
+        out.refusal = what + ": the store failed or no free title was left";
+        return;
     }
-    out.refusal = what + ": no free title up to \"(" + std::to_string(maxTitleSuffix) + ")\"";
+    out.events.push_back(what + " stored" +
+                         (*stored == title_ ? "" : " as \"" + printableTitle(*stored) + "\""));
 }
 
 } // namespace zanvik::server

@@ -108,7 +108,8 @@ private:
     Output consumeWith(std::span<const std::uint8_t> bytes, const Delivery& delivery);
     void consumeMessages(Output& out);
     void consumeUpload(std::span<const std::uint8_t> bytes, Output& out);
-    void requestPicture(std::string title, PictureBytes picture, Output& out);
+    void requestPicture(std::string title, std::optional<PictureCatalog::Lookup> known,
+                        Output& out);
     void answerNextPart(Output& out);
     void sendTitleList(Output& out, bool afterQuiet);
     void acceptTitle(std::string title, Output& out);
@@ -131,7 +132,7 @@ private:
     std::vector<std::uint8_t> pending_; // input of the idle phases not yet consumed
     std::string title_;                 // of the upload under way
     std::optional<UploadAssembler> upload_;
-    PictureBytes lookedUp_; // the picture titleEnd() found for the title it ended
+    std::optional<PictureCatalog::Lookup> lookedUp_; // what titleEnd() found for its title
     PictureBytes download_; // of the download under way (until its end tag), or null
     std::string downloadTitle_;
     std::size_t downloadOffset_ = 0;

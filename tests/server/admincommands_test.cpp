@@ -49,7 +49,7 @@ TEST(AdminCommands, ImportListExportDelete) {
     EXPECT_EQ(run(store, {"list"}, &listing), 0);
     EXPECT_NE(listing.find("900\t猫\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("1300\tdog\n"), std::string::npos) << listing;
-    EXPECT_EQ(store.entries().size(), 2u);
+    EXPECT_EQ(store.entries()->size(), 2u);
 
     EXPECT_EQ(run(store, {"export", outFolder.path().string()}), 0);
     EXPECT_EQ(readFile(outFolder.path() / "猫.jpg"), cat);
@@ -57,7 +57,7 @@ TEST(AdminCommands, ImportListExportDelete) {
 
     EXPECT_EQ(run(store, {"delete", "猫"}), 0);
     EXPECT_EQ(run(store, {"delete", "猫"}), 1) << "already gone";
-    ASSERT_EQ(store.entries().size(), 1u);
+    ASSERT_EQ(store.entries()->size(), 1u);
     EXPECT_TRUE(store.titleTaken("\xc3\xa8")) << "a deleted title is retired (GBK of 猫)";
 }
 

@@ -37,11 +37,11 @@ TEST(PictureStore, StoredAndRetiredTitlesAreTaken) {
     EXPECT_FALSE(store.titleTaken("a"));
     ASSERT_EQ(store.store("a", bytesOf("1")), PictureCatalog::StoreResult::stored);
     EXPECT_EQ(store.store("a", bytesOf("2")), PictureCatalog::StoreResult::titleTaken);
-    EXPECT_EQ(*store.picture("a"), std::vector<std::uint8_t>{'1'});
+    EXPECT_EQ(*store.picture("a").bytes, std::vector<std::uint8_t>{'1'});
     store.retire("b");
     EXPECT_TRUE(store.titleTaken("b"));
     EXPECT_EQ(store.store("b", bytesOf("3")), PictureCatalog::StoreResult::titleTaken);
-    EXPECT_EQ(store.picture("b"), nullptr);
+    EXPECT_EQ(store.picture("b").bytes, nullptr);
 }
 
 TEST(PictureStore, SeedsOnlyOnTheFirstStart) {

@@ -209,7 +209,7 @@ TEST(SessionDelivery, TitleCutOffByTheNetworkIsWaitedFor) {
         auto end = session.consume(bytesOf("[/img]"));
         ASSERT_TRUE(end.pictureToCheck);
         end = session.checkFinished(std::nullopt);
-        EXPECT_NE(catalog.picture("new"), nullptr) << "stored under the whole title";
+        EXPECT_NE(catalog.picture("new").bytes, nullptr) << "stored under the whole title";
     }
     {
         // Only the front of a stored title came: an unknown title is waited for, not retired.
@@ -267,14 +267,14 @@ TEST(SessionUpload, TakenTitlesGetASuffixAndBadCharactersTheirFullWidthForms) {
         Session session(catalog, limits);
         const auto out = upload(session, row.offered, picture);
         EXPECT_FALSE(out.refusal.has_value()) << row.offered << ": " << out.refusal.value_or("");
-        const auto stored = catalog.picture(row.stored);
+        const auto stored = catalog.picture(row.stored).bytes;
         ASSERT_NE(stored, nullptr) << row.stored;
         EXPECT_TRUE(std::string(stored->begin(), stored->end()) == picture);
     }
     Session session(catalog, limits);
     catalog.retire("retired");
     EXPECT_FALSE(upload(session, "retired", picture).refusal.has_value());
-    EXPECT_NE(catalog.picture("retired(2)"), nullptr);
+    EXPECT_NE(catalog.picture("retired(2)").bytes, nullptr);
 }
 
 // A picture whose bytes hold a server tag's text anywhere, before or after a zero byte, could
@@ -288,7 +288,7 @@ TEST(SessionUpload, PictureHoldingServerTagTextIsRefused) {
         Session session(catalog, limits);
         const auto out = upload(session, "tagged", picture);
         EXPECT_TRUE(out.refusal.has_value()) << tag;
-        EXPECT_EQ(catalog.picture("tagged"), nullptr);
+        EXPECT_EQ(catalog.picture("tagged").bytes, nullptr);
     }
 }
 

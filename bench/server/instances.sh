@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Several instances against one: in the same run, on loopback only, with the release build,
+#   - title lists per second and the median 1 MiB download (connect included) of
+#       one instance on SQLite (the default),
+#       one instance on PostgreSQL, reached directly,
+#       two instances on PostgreSQL behind HAProxy (mode tcp),
+#   - against redis-benchmark GET of a value of the title list's size and curl fetching the same
+#     1 MiB from nginx, the baselines of bench/server/run.sh,
+# and where the cost goes: the database (PostgreSQL direct against SQLite) and the balancer
+# (HAProxy against PostgreSQL direct). Every peer is started here on a free loopback port and
+# stopped at the end; PostgreSQL runs from a scratch cluster (as nobody when run as root).
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+seconds="${BENCH_SECONDS:-3}"
+repeats="${BENCH_REPEATS:-31}"
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target zanvik-server zanvik-server-load >/dev/null
+server=$PWD/build/release/server/zanvik-server
+load=$PWD/build/release/bench/server/zanvik-server-load
+pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)
+
+work=$(mktemp -d /tmp/zanvik-bench-XXXXXX)
+chmod 755 "$work"
+pids=()
+as_owner=()
+[ "$(id -u)" -eq 0 ] && as_owner=(runuser -u nobody --)
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  [ -d "$work/pg" ] && "${as_owner[@]}" "$pgbin/pg_ctl" -D "$work/pg" -m immediate stop >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+wait_port() { for _ in $(seq 200); do (exec 3<>/dev/tcp/127.0.0.1/"$1") 2>/dev/null && return 0; sleep 0.05; done; return 1; }
+logged_port() { for _ in $(seq 200); do p=$(grep -o 'listening on 127.0.0.1:[0-9]*' "$1" | cut -d: -f2) && [ -n "$p" ] && { echo "$p"; return 0; }; sleep 0.05; done; return 1; }
+
+# The 1 MiB JPEG of bench/server/run.sh.
+mkdir -p "$work/pictures" "$work/www"
+/usr/bin/convert -size 500x500 xc: +noise Random -quality 90 "$work/noise.jpg"
+python3 - "$work/noise.jpg" "$work/pictures/big.jpg" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+open(sys.argv[2], 'wb').write(data + b'\0' * ((1 << 20) - len(data)))
+PY
+cp "$work/pictures/big.jpg" "$work/www/big.jpg"
+
+# PostgreSQL: a scratch cluster. fsync is off: only reads are measured.
+mkdir "$work/pg"
+[ "$(id -u)" -eq 0 ] && chown nobody "$work/pg"
+"${as_owner[@]}" "$pgbin/initdb" -D "$work/pg" -A trust -U postgres -E UTF8 --no-sync >/dev/null
+pg_port=$(free_port)
+"${as_owner[@]}" "$pgbin/pg_ctl" -D "$work/pg" -l "$work/pg/server.log" -w \
+  -o "-c listen_addresses=127.0.0.1 -p $pg_port -k $work/pg -c fsync=off" start >/dev/null
+db="host=127.0.0.1 port=$pg_port user=postgres dbname=postgres"
+
+# One instance on SQLite; two on PostgreSQL. All seeded with the samples plus the 1 MiB picture.
+"$server" --port 0 --data "$work/sqlite" 2>"$work/sqlite.log" &
+pids+=($!)
+sqlite_port=$(logged_port "$work/sqlite.log")
+"$server" import "$work/pictures" --data "$work/sqlite" >/dev/null
+"$server" --port 0 --database "$db" 2>"$work/pg1.log" &
+pids+=($!)
+pg1_port=$(logged_port "$work/pg1.log")
+"$server" --port 0 --database "$db" 2>"$work/pg2.log" &
+pids+=($!)
+pg2_port=$(logged_port "$work/pg2.log")
+"$server" import "$work/pictures" --database "$db" >/dev/null
+
+haproxy_port=$(free_port)
+sed -e "s/^    bind :11342/    bind 127.0.0.1:$haproxy_port/" \
+    -e '/^    log /d' \
+    -e "s/^    server one .*/    server one 127.0.0.1:$pg1_port check/" \
+    -e "s/^    server two .*/    server two 127.0.0.1:$pg2_port check/" \
+    -e '/^    server three /d' server/deploy/haproxy.cfg >"$work/haproxy.cfg"
+haproxy -db -f "$work/haproxy.cfg" >"$work/haproxy.log" 2>&1 &
+pids+=($!)
+wait_port "$haproxy_port"
+sleep 1.5 # the first health checks
+
+list_size=$(python3 - "$sqlite_port" <<'PY'
+import socket, sys, time
+s = socket.create_connection(("127.0.0.1", int(sys.argv[1])))
+s.sendall(b"[reqimgtitle]"); time.sleep(0.2); print(len(s.recv(1 << 20)))
+PY
+)
+
+redis_port=$(free_port)
+redis-server --bind 127.0.0.1 --port "$redis_port" --save '' --appendonly no --dir "$work" >/dev/null &
+pids+=($!)
+wait_port "$redis_port"
+redis-cli -p "$redis_port" SET titles "$(head -c "$list_size" /dev/zero | tr '\0' 'x')" >/dev/null
+
+nginx_port=$(free_port)
+cat >"$work/nginx.conf" <<CONF
+daemon off;
+worker_processes 1;
+pid $work/nginx.pid;
+error_log $work/nginx-error.log;
+events { worker_connections 64; }
+http {
+  access_log off;
+  client_body_temp_path $work; proxy_temp_path $work; fastcgi_temp_path $work;
+  uwsgi_temp_path $work; scgi_temp_path $work;
+  server { listen 127.0.0.1:$nginx_port; root $work/www; }
+}
+CONF
+nginx -c "$work/nginx.conf" -e "$work/nginx-error.log" 2>/dev/null &
+pids+=($!)
+wait_port "$nginx_port"
+
+echo "title list of $list_size bytes, ${seconds}s per rate; downloads: median of $repeats"
+declare -A lists downloads
+for connections in 1 50; do
+  for setup in sqlite:$sqlite_port postgres:$pg1_port haproxy:$haproxy_port; do
+    lists[${setup%%:*}-$connections]=$("$load" list "${setup#*:}" "$connections" "$seconds")
+  done
+  lists[redis-$connections]=$(redis-benchmark -p "$redis_port" -c "$connections" -n 50000 -q GET titles \
+    | tr '\r' '\n' | grep -o '[0-9.]* requests per second' | tail -1 | cut -d' ' -f1)
+done
+for setup in sqlite:$sqlite_port postgres:$pg1_port haproxy:$haproxy_port; do
+  downloads[${setup%%:*}]=$("$load" download "${setup#*:}" big "$repeats" | cut -d' ' -f1)
+done
+downloads[nginx]=$(for _ in $(seq "$repeats"); do
+                     curl -s -o /dev/null -w '%{time_total}\n' "http://127.0.0.1:$nginx_port/big.jpg"
+                   done | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] * 1000 }')
+
+python3 - <<PY
+lists = {k: float(v) for k, v in {$(for k in "${!lists[@]}"; do printf '"%s": "%s", ' "$k" "${lists[$k]}"; done)}.items()}
+downloads = {k: float(v) for k, v in {$(for k in "${!downloads[@]}"; do printf '"%s": "%s", ' "$k" "${downloads[$k]}"; done)}.items()}
+for c in (1, 50):
+    s, p, h, r = (lists[f"{n}-{c}"] for n in ("sqlite", "postgres", "haproxy", "redis"))
+    print(f"title lists, {c} connection(s): SQLite {s:.0f}/s, PostgreSQL {p:.0f}/s ({p/s:.2f} of SQLite), "
+          f"2 x PostgreSQL behind HAProxy {h:.0f}/s ({h/s:.2f} of SQLite, {h/p:.2f} of direct), "
+          f"redis GET {r:.0f}/s (HAProxy setup {h/r:.2f} of redis)")
+s, p, h, n = (downloads[k] for k in ("sqlite", "postgres", "haproxy", "nginx"))
+print(f"1 MiB download: SQLite {s:.2f} ms, PostgreSQL {p:.2f} ms ({p/s:.2f} x), "
+      f"2 x PostgreSQL behind HAProxy {h:.2f} ms ({h/s:.2f} x SQLite, {h/p:.2f} x direct), "
+      f"curl+nginx {n:.2f} ms (HAProxy setup {h/n:.2f} x nginx)")
+ls, lp, lh = (lists[f"{n}-1"] for n in ("sqlite", "postgres", "haproxy"))
+print(f"where the cost goes, per title list at 1 connection: the database "
+      f"{(1/lp - 1/ls)*1e6:+.0f} us (PostgreSQL direct - SQLite), the balancer "
+      f"{(1/lh - 1/lp)*1e6:+.0f} us (HAProxy - direct); per 1 MiB download: the database "
+      f"{p - s:+.2f} ms, the balancer {h - p:+.2f} ms")
+PY

@@ -1,0 +1,23 @@
+#include "server/storeopening.h"
+
+#include "server/picturestore.h"
+#include "server/postgresstore.h"
+
+#include <filesystem>
+
+namespace zanvik::server {
+
+std::unique_ptr<PictureCatalog> openStore(const Options& options, std::string& error) {
+    if (!options.database.empty()) {
+        auto store = std::make_unique<PostgresStore>(options.database);
+        error = store->error();
+        return error.empty() ? std::move(store) : nullptr;
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(options.dataFolder, ignored);
+    auto store = std::make_unique<PictureStore>(options.dataFolder);
+    error = store->error();
+    return error.empty() ? std::move(store) : nullptr;
+}
+
+} // namespace zanvik::server

@@ -1,0 +1,69 @@
+// A store that cannot answer (its database went away) makes the session close the connection:
+// never an empty title list, never "[/nextimgdata]" for a picture it may well hold, never a
+// retired title, and never "[nexttitle]" for a title it could not check.
+#include "server/memorycatalog.h"
+#include "server/session.h"
+
+#include <gtest/gtest.h>
+
+namespace zanvik::server {
+namespace {
+
+// Answers from the memory catalog until it is told to fail, then fails everything.
+class FlakyCatalog final : public PictureCatalog {
+public:
+    bool failing = false;
+    int retired = 0;
+    MemoryCatalog inner;
+
+    std::shared_ptr<const std::string> titleListMessage() override {
+        return failing ? nullptr : inner.titleListMessage();
+    }
+    Lookup picture(std::string_view title) override {
+        return failing ? Lookup{nullptr, true} : inner.picture(title);
+    }
+    bool titleTaken(std::string_view title) override { return failing || inner.titleTaken(title); }
+    StoreResult store(std::string_view title, std::span<const std::uint8_t> bytes) override {
+        return failing ? StoreResult::failed : inner.store(title, bytes);
+    }
+    StoredTitle storeUnderFreeTitle(std::string_view title, std::span<const std::uint8_t> bytes,
+                                    std::size_t maxTitleBytes) override {
+        return failing ? std::nullopt : inner.storeUnderFreeTitle(title, bytes, maxTitleBytes);
+    }
+    void retire(std::string_view title) override {
+        ++retired;
+        inner.retire(title);
+    }
+    std::optional<std::vector<Entry>> entries() override { return inner.entries(); }
+    bool remove(std::string_view title) override { return inner.remove(title); }
+    bool forEachPicture(const std::function<bool(std::string_view, std::span<const std::uint8_t>)>&
+                            visit) override {
+        return inner.forEachPicture(visit);
+    }
+    bool needsSeeding() override { return false; }
+    void markSeeded() override {}
+};
+
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+TEST(StoreFailure, EveryMessageThatNeedsTheStoreClosesTheConnection) {
+    const std::string_view messages[] = {"[reqimgtitle]", "[reqimgdata]pic", "[reqimgdata]other",
+                                         "[title]new"};
+    for (const auto message : messages) {
+        FlakyCatalog catalog;
+        ASSERT_EQ(catalog.inner.store("pic", bytesOf("bytes")),
+                  PictureCatalog::StoreResult::stored);
+        const Limits limits;
+        Session session(catalog, limits);
+        catalog.failing = true;
+        const auto out = session.consume(bytesOf(message));
+        EXPECT_TRUE(out.refusal.has_value()) << message;
+        EXPECT_TRUE(out.replies.empty()) << message << ": answered " << out.replies.front().text;
+        EXPECT_EQ(catalog.retired, 0) << message << ": a title retired on a failure";
+    }
+}
+
+} // namespace
+} // namespace zanvik::server
