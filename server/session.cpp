@@ -114,7 +114,8 @@ std::optional<std::size_t> Session::titleEnd(std::size_t from, bool pictureReque
     if (!titleFault(title, limits_.maxTitleBytes)) {
         lookedUp_ = catalog_.picture(title);
     }
-    if (!lookedUp_ || (!lookedUp_->failed && (lookedUp_->bytes == nullptr || lookedUp_->bytes->empty()))) {
+    if (!lookedUp_ ||
+        (!lookedUp_->failed && (lookedUp_->bytes == nullptr || lookedUp_->bytes->empty()))) {
         return std::nullopt; // perhaps only the front of a stored title came
     }
     return end;
@@ -192,8 +193,8 @@ void Session::requestPicture(std::string title, std::optional<PictureCatalog::Lo
                              Output& out) {
     const bool afterQuiet = !mayAnswerNow(out);
     const bool possible = !titleFault(title, limits_.maxTitleBytes);
-    const auto lookup = known ? *known
-                              : (possible ? catalog_.picture(title) : PictureCatalog::Lookup{});
+    const auto lookup =
+        known ? *known : (possible ? catalog_.picture(title) : PictureCatalog::Lookup{});
     if (lookup.failed) {
         out.refusal = "the store is unavailable";
         return;

@@ -1,8 +1,9 @@
 // A store that cannot answer (its database went away) makes the session close the connection:
 // never an empty title list, never "[/nextimgdata]" for a picture it may well hold, never a
-// retired title, and never "[nexttitle]" for a title it could not check.
+// retired title, and never an upload reported stored that the store did not keep.
 #include "server/memorycatalog.h"
 #include "server/session.h"
+#include "tests/server/testpictures.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +50,7 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 }
 
 TEST(StoreFailure, EveryMessageThatNeedsTheStoreClosesTheConnection) {
-    const std::string_view messages[] = {"[reqimgtitle]", "[reqimgdata]pic", "[reqimgdata]other",
-                                         "[title]new"};
+    const std::string_view messages[] = {"[reqimgtitle]", "[reqimgdata]pic", "[reqimgdata]other"};
     for (const auto message : messages) {
         FlakyCatalog catalog;
         ASSERT_EQ(catalog.inner.store("pic", bytesOf("bytes")),
@@ -63,6 +63,24 @@ TEST(StoreFailure, EveryMessageThatNeedsTheStoreClosesTheConnection) {
         EXPECT_TRUE(out.replies.empty()) << message << ": answered " << out.replies.front().text;
         EXPECT_EQ(catalog.retired, 0) << message << ": a title retired on a failure";
     }
+}
+
+// An upload title needs no store (every title is taken, suffixed if need be); the store at the
+// end of the upload does, and its failure closes the connection rather than pass for success.
+TEST(StoreFailure, AnUploadWhoseStoreFailsIsRefused) {
+    FlakyCatalog catalog;
+    const Limits limits;
+    Session session(catalog, limits);
+    catalog.failing = true;
+    ASSERT_TRUE(session.consume(bytesOf("[title]new")).waitForTitle);
+    ASSERT_FALSE(session.titleWaitOver().refusal);
+    ASSERT_FALSE(session.consume(bytesOf("[img]")).refusal);
+    const std::string picture = testing::jpegOfSize(1200);
+    ASSERT_FALSE(session.consume(bytesOf(picture)).refusal);
+    auto out = session.consume(bytesOf("[/img]"));
+    ASSERT_TRUE(out.pictureToCheck);
+    out = session.checkFinished(std::nullopt);
+    EXPECT_TRUE(out.refusal.has_value());
 }
 
 } // namespace
