@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# A group's server on another machine, for real: the image server runs in one network namespace
+# on its own address and port 11342, the whole program (under the X server of the test) in
+# another, joined by a veth pair with a 20 Mbit/s tbf limit. The program finds the server only
+# through its settings file (XDG_CONFIG_HOME/zanvik/zanvik.conf, "server = ADDRESS"). The
+# reference client uploads pictures from the program's side; the program lists them, and a
+# click on each title caches a file byte for byte equal to the picture, with the picture on the
+# clipboard. Skipped (77) where namespaces cannot be made.
+# Usage: twohosts_e2e.sh PROGRAM SERVER REFCLIENT  (inside xvfb-run)
+set -uo pipefail
+program=$1 server=$2 refclient=$3
+images="$(dirname "$program")/images"
+work=$(mktemp -d)
+log=$work/program.log
+server_log=$work/server.log
+made_images=""
+pid=""
+cached_names=()
+
+# shellcheck source=harness.sh
+source "$(dirname "$0")/harness.sh"
+# shellcheck source=netns.sh
+source "$(dirname "$0")/netns.sh"
+# shellcheck source=../e2e/xsession.sh
+source "${ZANVIK_E2E_HELPERS:?run through ctest}"
+
+clean_up() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  realpath_cleanup
+  netns_cleanup
+  local name
+  for name in "${cached_names[@]}"; do
+    rm -f "$images/$name"
+  done
+  [ -n "$made_images" ] && rmdir "$images" 2>/dev/null
+  rm -rf "$work"
+}
+trap clean_up EXIT
+
+netns_setup 20
+make_gallery "$work/gallery" 0 1000 40000 300000
+
+mkdir -p "$work/data"
+ASAN_OPTIONS=detect_leaks=0 in_server "$server" --address "$netns_server_address" --port 11342 \
+  --data "$work/data" --no-samples >"$server_log" 2>&1 &
+realpath_pids+=($!)
+wait_listening_port "$server_log" >/dev/null || fail "the image server did not start"
+in_client "$refclient" upload --host "$netns_server_address" --port 11342 \
+  --manifest "$work/gallery/sized.manifest" >/dev/null 2>"$work/upload.log" ||
+  fail "uploads from the other machine failed: $(cat "$work/upload.log")"
+
+mkdir -p "$work/config/zanvik" "$work/home" "$work/tmp"
+printf '# the group server\nserver = %s\n' "$netns_server_address" \
+  >"$work/config/zanvik/zanvik.conf"
+if [ ! -d "$images" ]; then
+  mkdir "$images" && made_images=1
+fi
+while read -r _ path; do
+  name=$(basename "$path")
+  [ -e "$images/$name" ] && fail "a cache file $images/$name of an earlier run is in the way"
+  cached_names+=("$name")
+done <"$work/gallery/sized.manifest"
+
+# The X server listens on its socket file too, which the program reaches from its namespace.
+in_client env HOME="$work/home" XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp" \
+  DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" "$program" >"$log" 2>&1 &
+pid=$!
+main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
+measure_window "$main"
+click_at 162 100
+gallery=$(wait_for_window "列表处理完毕！") ||
+  fail "the gallery got no title list from the server at $netns_server_address"
+measure_window "$gallery"
+
+busy() {
+  xdotool search --onlyvisible --name "^(正在请求图片数据，请勿关闭本窗口！|加载图片碎片长度：.*)\$" \
+    >/dev/null 2>&1
+}
+for y in $(seq 36 6 80); do
+  before=$(ls "$images" | wc -l)
+  click_at 60 "$y"
+  sleep 0.3
+  for _ in $(seq 600); do busy || break; sleep 0.1; done
+  busy && fail "a download from the other machine did not finish within a minute"
+  if [ "$(ls "$images" | wc -l)" -gt "$before" ]; then
+    newest=$(ls -t "$images" | head -1)
+    xclip -selection clipboard -t image/png -o >"$work/clipboard.png" 2>/dev/null ||
+      check_failed "no picture on the clipboard after downloading $newest"
+    got=$(/usr/bin/identify -format "%wx%h" "$work/clipboard.png" 2>/dev/null)
+    want=$(/usr/bin/identify -format "%wx%h" "$work/gallery/pictures/$newest")
+    [ "$got" = "$want" ] || check_failed "clipboard after $newest is ${got:-nothing}, want $want"
+    echo "downloaded $newest; clipboard $got"
+  fi
+done
+for name in "${cached_names[@]}"; do
+  if [ ! -f "$images/$name" ]; then
+    check_failed "no cache file for $name"
+  elif ! cmp -s "$images/$name" "$work/gallery/pictures/$name"; then
+    check_failed "cache file $name differs"
+  fi
+done
+grep -q "connected from $netns_client_address" "$server_log" ||
+  check_failed "the server saw no connection from the program's machine"
+press_escape "$gallery"
+wait_for_window "Zanvik1.2" >/dev/null || check_failed "MainWindow did not come back"
+finish_checks
