@@ -62,35 +62,8 @@ click_at 162 100
 gallery=$(wait_for_window "列表处理完毕！") || fail "tile 3 opened no gallery, or no title list came"
 measure_window "$gallery"
 
-busy() {
-  xdotool search --onlyvisible --name "^(正在请求图片数据，请勿关闭本窗口！|加载图片碎片长度：.*)\$" \
-    >/dev/null 2>&1
-}
-# The entries' height depends on the font; clicking down the list every 6 pixels hits each
-# entry at least once (a repeated click is a cache hit, a click below the entries does nothing).
-for y in $(seq 36 6 120); do
-  before=$(ls "$images" | wc -l)
-  click_at 60 "$y"
-  sleep 0.3
-  for _ in $(seq 600); do busy || break; sleep 0.1; done
-  busy && fail "a download through the proxy did not finish within a minute (click at y $y)"
-  if [ "$(ls "$images" | wc -l)" -gt "$before" ]; then
-    newest=$(ls -t "$images" | head -1)
-    xclip -selection clipboard -t image/png -o >"$work/clipboard.png" 2>/dev/null ||
-      check_failed "no picture on the clipboard after downloading $newest"
-    got=$(/usr/bin/identify -format "%wx%h" "$work/clipboard.png" 2>/dev/null)
-    want=$(/usr/bin/identify -format "%wx%h" "$work/gallery/pictures/$newest")
-    [ "$got" = "$want" ] || check_failed "clipboard after $newest is ${got:-nothing}, want $want"
-    echo "downloaded $newest; clipboard $got"
-  fi
-done
-for name in "${cached_names[@]}"; do
-  if [ ! -f "$images/$name" ]; then
-    check_failed "no cache file for $name"
-  elif ! cmp -s "$images/$name" "$work/gallery/pictures/$name"; then
-    check_failed "cache file $name differs ($(stat -c %s "$images/$name") vs $(stat -c %s "$work/gallery/pictures/$name") bytes)"
-  fi
-done
+download_by_clicks "$images" "$work/gallery/pictures" 120
+check_cached "$images" "$work/gallery/pictures" "${cached_names[@]}"
 press_escape "$gallery"
 wait_for_window "Zanvik1.2" >/dev/null || check_failed "MainWindow did not come back"
 finish_checks

@@ -189,3 +189,45 @@ check_export() {
     fi
   done <"$manifest"
 }
+
+# download_by_clicks IMAGES PICTURES LAST_Y: in the gallery window last measured, clicks down the
+# list every 6 pixels from y 36 to LAST_Y (the entries' height depends on the font, so each entry
+# is hit at least once; a repeated click is a cache hit, a click below the entries does nothing),
+# waits for each download to end (a minute at most), and checks that each new cache file in
+# IMAGES left the picture of that name in PICTURES on the clipboard (xclip). Needs xsession.sh.
+gallery_busy() {
+  xdotool search --onlyvisible --name "^(正在请求图片数据，请勿关闭本窗口！|加载图片碎片长度：.*)\$" \
+    >/dev/null 2>&1
+}
+download_by_clicks() {
+  local images=$1 pictures=$2 last=$3 y before newest got want
+  for y in $(seq 36 6 "$last"); do
+    before=$(ls "$images" | wc -l)
+    click_at 60 "$y"
+    sleep 0.3
+    for _ in $(seq 600); do gallery_busy || break; sleep 0.1; done
+    gallery_busy && fail "a download did not finish within a minute (click at y $y)"
+    if [ "$(ls "$images" | wc -l)" -gt "$before" ]; then
+      newest=$(ls -t "$images" | head -1)
+      xclip -selection clipboard -t image/png -o >"$work/clipboard.png" 2>/dev/null ||
+        check_failed "no picture on the clipboard after downloading $newest"
+      got=$(/usr/bin/identify -format "%wx%h" "$work/clipboard.png" 2>/dev/null)
+      want=$(/usr/bin/identify -format "%wx%h" "$pictures/$newest")
+      [ "$got" = "$want" ] || check_failed "clipboard after $newest is ${got:-nothing}, want $want"
+      echo "downloaded $newest; clipboard $got"
+    fi
+  done
+}
+
+# check_cached IMAGES PICTURES NAME...: each cache file is there and equals the picture.
+check_cached() {
+  local images=$1 pictures=$2 name
+  shift 2
+  for name in "$@"; do
+    if [ ! -f "$images/$name" ]; then
+      check_failed "no cache file for $name"
+    elif ! cmp -s "$images/$name" "$pictures/$name"; then
+      check_failed "cache file $name differs ($(stat -c %s "$images/$name") vs $(stat -c %s "$pictures/$name") bytes)"
+    fi
+  done
+}

@@ -72,33 +72,8 @@ gallery=$(wait_for_window "列表处理完毕！") ||
   fail "the gallery got no title list from the server at $netns_server_address"
 measure_window "$gallery"
 
-busy() {
-  xdotool search --onlyvisible --name "^(正在请求图片数据，请勿关闭本窗口！|加载图片碎片长度：.*)\$" \
-    >/dev/null 2>&1
-}
-for y in $(seq 36 6 80); do
-  before=$(ls "$images" | wc -l)
-  click_at 60 "$y"
-  sleep 0.3
-  for _ in $(seq 600); do busy || break; sleep 0.1; done
-  busy && fail "a download from the other machine did not finish within a minute"
-  if [ "$(ls "$images" | wc -l)" -gt "$before" ]; then
-    newest=$(ls -t "$images" | head -1)
-    xclip -selection clipboard -t image/png -o >"$work/clipboard.png" 2>/dev/null ||
-      check_failed "no picture on the clipboard after downloading $newest"
-    got=$(/usr/bin/identify -format "%wx%h" "$work/clipboard.png" 2>/dev/null)
-    want=$(/usr/bin/identify -format "%wx%h" "$work/gallery/pictures/$newest")
-    [ "$got" = "$want" ] || check_failed "clipboard after $newest is ${got:-nothing}, want $want"
-    echo "downloaded $newest; clipboard $got"
-  fi
-done
-for name in "${cached_names[@]}"; do
-  if [ ! -f "$images/$name" ]; then
-    check_failed "no cache file for $name"
-  elif ! cmp -s "$images/$name" "$work/gallery/pictures/$name"; then
-    check_failed "cache file $name differs"
-  fi
-done
+download_by_clicks "$images" "$work/gallery/pictures" 80
+check_cached "$images" "$work/gallery/pictures" "${cached_names[@]}"
 grep -q "connected from $netns_client_address" "$server_log" ||
   check_failed "the server saw no connection from the program's machine"
 press_escape "$gallery"
