@@ -4,7 +4,9 @@
 # port, delivering the server's bytes in pieces of at most 1448 bytes 1.2 ms apart with 2 ms
 # each way. The gallery lists the pictures (1 KB to 1 MiB), and clicking each title caches a
 # file byte for byte equal to the stored picture, with the picture on the clipboard (xclip).
-# Skipped (77) when port 11342 is taken.
+# Skipped (77) when port 11342 is taken. For the soak (bench/realpath/soak.sh):
+# ZANVIK_REALPATH_ROUNDS repeats the clicks that many times, deleting the cache files between
+# rounds so that every round downloads again; ZANVIK_REALPATH_PROXY_OPTIONS replaces the path.
 # Usage: gallery_realpath_e2e.sh PROGRAM SERVER SEGPROXY REFCLIENT  (inside xvfb-run)
 set -uo pipefail
 program=$1 server=$2 segproxy=$3 refclient=$4
@@ -41,8 +43,9 @@ make_gallery "$work/gallery" 0 1000 40000 105000 1048576
 start_server "$server" "$work/data"
 "$refclient" upload --port "$server_port" --manifest "$work/gallery/sized.manifest" >/dev/null \
   2>"$work/setup.log" || fail "setup uploads failed: $(cat "$work/setup.log")"
-start_proxy program 127.0.0.1 "$server_port" --port 11342 --down-piece 1448 --down-gap-us 1200 \
-  --latency-ms 2
+read -r -a path_options <<<"${ZANVIK_REALPATH_PROXY_OPTIONS:---down-piece 1448 --down-gap-us 1200 --latency-ms 2}"
+start_proxy program 127.0.0.1 "$server_port" --port 11342 "${path_options[@]}"
+rounds=${ZANVIK_REALPATH_ROUNDS:-1}
 
 if [ ! -d "$images" ]; then
   mkdir "$images" && made_images=1
@@ -68,6 +71,8 @@ busy() {
 }
 # The entries' height depends on the font; clicking down the list every 6 pixels hits each
 # entry at least once (a repeated click is a cache hit, a click below the entries does nothing).
+downloads=0
+for round in $(seq "$rounds"); do
 for y in $(seq 36 6 120); do
   before=$(ls "$images" | wc -l)
   click_at 60 "$y"
@@ -81,16 +86,21 @@ for y in $(seq 36 6 120); do
     got=$(/usr/bin/identify -format "%wx%h" "$work/clipboard.png" 2>/dev/null)
     want=$(/usr/bin/identify -format "%wx%h" "$work/gallery/pictures/$newest")
     [ "$got" = "$want" ] || check_failed "clipboard after $newest is ${got:-nothing}, want $want"
-    echo "downloaded $newest; clipboard $got"
+    echo "round $round: downloaded $newest; clipboard $got"
+    downloads=$((downloads + 1))
   fi
 done
 for name in "${cached_names[@]}"; do
   if [ ! -f "$images/$name" ]; then
-    check_failed "no cache file for $name"
+    check_failed "round $round: no cache file for $name"
   elif ! cmp -s "$images/$name" "$work/gallery/pictures/$name"; then
-    check_failed "cache file $name differs ($(stat -c %s "$images/$name") vs $(stat -c %s "$work/gallery/pictures/$name") bytes)"
+    check_failed "round $round: cache file $name differs ($(stat -c %s "$images/$name") vs $(stat -c %s "$work/gallery/pictures/$name") bytes)"
   fi
+  [ "$round" -lt "$rounds" ] && rm -f "$images/$name"
 done
+[ "$realpath_failures" -gt 0 ] && break
+done
+echo "program: $downloads downloads in $rounds round(s)"
 press_escape "$gallery"
 wait_for_window "Zanvik1.2" >/dev/null || check_failed "MainWindow did not come back"
 finish_checks
