@@ -7,10 +7,10 @@
 # real program under Xvfb downloads through the proxy on port 11342 in rounds
 # (SOAK_PROGRAM_ROUNDS, default 10, four downloads each) over three of the paths.
 # Prints one line per path and a summary; exits 1 on the first fault of a path (it goes on
-# with the others). Uses the release build. SOAK_SCALE (default 1) multiplies the counts.
+# with the others). Uses the release build. SOAK_PERCENT (default 100) scales every count.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-scale=${SOAK_SCALE:-1}
+percent=${SOAK_PERCENT:-100}
 if [ -z "${ZANVIK_BENCH_PREBUILT:-}" ]; then
   cmake --preset release >/dev/null &&
     cmake --build --preset release --target zanvik zanvik-server zanvik_segproxy zanvik_refclient \
@@ -48,7 +48,7 @@ start_server "$server" "$work/data"
 cp "$work/gallery/all.manifest" "$work/store.manifest"
 downloads=0 uploads=0 faults=0
 while IFS='|' read -r name options pause sizes count; do
-  count=$((count * scale))
+  count=$(( (count * percent + 99) / 100 ))
   : >"$work/$name.manifest"
   for size in $sizes; do
     grep "$(printf '线路图片%s字节' "$size" | iconv -f UTF-8 -t GBK | od -An -tx1 | tr -d ' \n')" \
@@ -90,7 +90,7 @@ faults=$((faults + realpath_failures))
 echo "reference client: $downloads downloads, $uploads uploads over $(grep -c . <<<"$rows") paths, $faults fault(s)"
 
 # The real program, whole, through the proxy on 127.0.0.1:11342.
-program_rounds=$(( ${SOAK_PROGRAM_ROUNDS:-10} * scale ))
+program_rounds=$(( (${SOAK_PROGRAM_ROUNDS:-10} * percent + 99) / 100 ))
 for options in "--down-piece 1448 --down-rate-mbit 10 --latency-ms 20" \
                "--down-piece 1448 --down-rate-mbit 100 --latency-ms 1" \
                "--down-piece 536 --down-rate-mbit 5 --latency-ms 5"; do
