@@ -4,7 +4,9 @@
 # port, delivering the server's bytes in pieces of at most 1448 bytes 1.2 ms apart with 2 ms
 # each way. The gallery lists the pictures (1 KB to 1 MiB), and clicking each title caches a
 # file byte for byte equal to the stored picture, with the picture on the clipboard (xclip).
-# Skipped (77) when port 11342 is taken.
+# Skipped (77) when port 11342 is taken. For the soak (bench/realpath/soak.sh):
+# ZANVIK_REALPATH_ROUNDS repeats the clicks that many times, deleting the cache files between
+# rounds so that every round downloads again; ZANVIK_REALPATH_PROXY_OPTIONS replaces the path.
 # Usage: gallery_realpath_e2e.sh PROGRAM SERVER SEGPROXY REFCLIENT  (inside xvfb-run)
 set -uo pipefail
 program=$1 server=$2 segproxy=$3 refclient=$4
@@ -41,8 +43,9 @@ make_gallery "$work/gallery" 0 1000 40000 105000 1048576
 start_server "$server" "$work/data"
 "$refclient" upload --port "$server_port" --manifest "$work/gallery/sized.manifest" >/dev/null \
   2>"$work/setup.log" || fail "setup uploads failed: $(cat "$work/setup.log")"
-start_proxy program 127.0.0.1 "$server_port" --port 11342 --down-piece 1448 --down-gap-us 1200 \
-  --latency-ms 2
+read -r -a path_options <<<"${ZANVIK_REALPATH_PROXY_OPTIONS:---down-piece 1448 --down-gap-us 1200 --latency-ms 2}"
+start_proxy program 127.0.0.1 "$server_port" --port 11342 "${path_options[@]}"
+rounds=${ZANVIK_REALPATH_ROUNDS:-1}
 
 if [ ! -d "$images" ]; then
   mkdir "$images" && made_images=1
@@ -62,8 +65,17 @@ click_at 162 100
 gallery=$(wait_for_window "列表处理完毕！") || fail "tile 3 opened no gallery, or no title list came"
 measure_window "$gallery"
 
-download_by_clicks "$images" "$work/gallery/pictures" 120
-check_cached "$images" "$work/gallery/pictures" "${cached_names[@]}"
+for round in $(seq "$rounds"); do
+  download_by_clicks "$images" "$work/gallery/pictures" 120
+  check_cached "$images" "$work/gallery/pictures" "${cached_names[@]}"
+  [ "$realpath_failures" -gt 0 ] && break
+  if [ "$round" -lt "$rounds" ]; then
+    for name in "${cached_names[@]}"; do
+      rm -f "$images/$name"
+    done
+  fi
+done
+echo "program: $downloads downloads in $rounds round(s)"
 press_escape "$gallery"
 wait_for_window "Zanvik1.2" >/dev/null || check_failed "MainWindow did not come back"
 finish_checks

@@ -6,6 +6,7 @@
 
 realpath_pids=()
 realpath_failures=0
+downloads=0 # counted by download_by_clicks
 
 # Kills every process these helpers started, by its own id, and waits for it.
 realpath_cleanup() {
@@ -215,6 +216,7 @@ download_by_clicks() {
       want=$(/usr/bin/identify -format "%wx%h" "$pictures/$newest")
       [ "$got" = "$want" ] || check_failed "clipboard after $newest is ${got:-nothing}, want $want"
       echo "downloaded $newest; clipboard $got"
+      downloads=$((downloads + 1))
     fi
   done
 }

@@ -51,7 +51,5 @@ netns_setup() {
     "in_$side" tc qdisc add dev "$dev" root tbf rate "${rate}mbit" burst 15000 latency 200ms ||
       { echo "tc tbf failed on the $side side" >&2; exit 1; }
   done
-  # Both ends reach each other, and nothing else: no default route exists in either.
-  in_client ping -c 1 -W 2 "$netns_server_address" >/dev/null 2>&1 ||
-    in_client bash -c "exec 3<>/dev/tcp/$netns_server_address/9" 2>/dev/null || true
+  # Neither namespace has a default route: the two ends reach each other and nothing else.
 }

@@ -16,7 +16,9 @@ trap 'realpath_cleanup; rm -rf "$work"' EXIT
 source "$(dirname "$0")/harness.sh"
 
 # name | proxy options | reference client pause (µs) | sizes downloaded | sizes uploaded through the path
+# (loopback: the proxy passes loopback segments on unchanged, a control for the checks)
 rows=$(cat <<'TABLE'
+loopback|--piece 65536|0-5000|1000 40000 105000 1048576|1000 40000 105000 1048576
 home-line|--down-piece 1448 --down-gap-us 1200 --latency-ms 20|0-5000|1000 40000 105000 1048576|1000 40000 105000
 busy-reader|--down-piece 1448 --down-gap-us 1200 --latency-ms 2|5000|1000 40000 105000 1048576|40000
 jitter|--down-piece 1448 --down-rate-mbit 10 --latency-ms 5 --jitter-us 3000 --seed 7|0-2000|1000 105000|105000

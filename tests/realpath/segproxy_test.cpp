@@ -62,8 +62,13 @@ std::string randomBytes(std::size_t count, unsigned seed) {
     return bytes;
 }
 
-// Reads until `count` bytes came or 10 s passed; records the size of every read.
-std::string receive(int fd, std::size_t count, std::vector<std::size_t>* reads = nullptr) {
+struct Read {
+    std::size_t size;
+    Clock::time_point at;
+};
+
+// Reads until `count` bytes came or 10 s passed; records the size and time of every read.
+std::string receive(int fd, std::size_t count, std::vector<Read>* reads = nullptr) {
     std::string bytes;
     std::vector<char> buffer(1 << 20);
     const auto deadline = Clock::now() + 10s;
@@ -78,7 +83,7 @@ std::string receive(int fd, std::size_t count, std::vector<std::size_t>* reads =
         }
         bytes.append(buffer.data(), static_cast<std::size_t>(n));
         if (reads != nullptr) {
-            reads->push_back(static_cast<std::size_t>(n));
+            reads->push_back({static_cast<std::size_t>(n), Clock::now()});
         }
     }
     return bytes;
@@ -149,15 +154,25 @@ TEST(SegProxy, PiecesNeverExceedTheLimitAndKeepBytesAndOrder) {
         const int to = c.towardClient ? path.client.fd : path.server.fd;
         const std::string bytes = randomBytes(c.piece * 12, static_cast<unsigned>(c.piece));
         sendAll(from, bytes);
-        std::vector<std::size_t> reads;
+        std::vector<Read> reads;
+        const auto started = Clock::now();
         EXPECT_EQ(receive(to, bytes.size(), &reads), bytes);
-        std::size_t largest = 0;
-        for (const auto size : reads) {
-            largest = std::max(largest, size);
+        // A read of more than one piece is a fault when it came promptly after the one before
+        // (a reader that was late, on a busy machine, may find two pieces waiting).
+        auto previous = started;
+        for (const auto& read : reads) {
+            if (read.at - previous < 3 * settings.toClient.gap / 2 + settings.toServer.gap / 2) {
+                EXPECT_LE(read.size, c.piece);
+            }
+            previous = read.at;
         }
-        EXPECT_LE(largest, c.piece);
+        // The kernel's largest received segment: each piece was its own segment.
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        ASSERT_EQ(getsockopt(to, IPPROTO_TCP, TCP_INFO, &info, &length), 0);
+        EXPECT_LE(info.tcpi_rcv_mss, std::max<std::size_t>(c.piece, 536));
         if (c.random) {
-            EXPECT_GT(reads.size(), 12U) << "random pieces should be smaller than the limit";
+            EXPECT_GT(reads.size(), 12U) << "random pieces are mostly below the limit";
         }
     }
 }

@@ -1,0 +1,136 @@
+// Our own gallery window (offscreen, the program's link and handlers) against the real server
+// through the re-segmenting proxy: whatever a client made to the described rules is served
+// correctly, ours must be too. The list is whole and newest first, and each picture selected is
+// cached byte for byte and put on the clipboard.
+#include "server/picturestore.h"
+#include "tests/gallery/gallerytestfixture.h"
+#include "tests/link/eventpump.h"
+#include "tests/realpath/segproxy/relay.h"
+#include "tests/server/serverfixture.h"
+#include "tests/server/testpictures.h"
+
+#include <QImage>
+#include <span>
+#include <thread>
+
+namespace zanvik::testing {
+namespace {
+
+struct PathCase {
+    const char* name;
+    realpath::DirectionSettings down;
+    std::vector<std::size_t> sizes;
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::vector<PathCase> pathCases() {
+    realpath::DirectionSettings loopbackSegments; // a control: loopback's own segments
+    realpath::DirectionSettings homeLine;
+    homeLine.maxPiece = 1448;
+    homeLine.gap = std::chrono::microseconds(1200);
+    homeLine.latency = std::chrono::milliseconds(20);
+    realpath::DirectionSettings fastLine = homeLine;
+    fastLine.latency = std::chrono::milliseconds(2);
+    realpath::DirectionSettings smallSegments;
+    smallSegments.maxPiece = 536;
+    smallSegments.rateMbps = 20;
+    smallSegments.latency = std::chrono::milliseconds(3);
+    return {{"loopback segments", loopbackSegments, {1000, 105'000, 1 << 20}},
+            {"home line", homeLine, {1000, 40'000, 105'000}},
+            {"fast line", fastLine, {1 << 20}},
+            {"536-byte segments", smallSegments, {40'000, 105'000}}};
+}
+
+class GalleryRealPathTest : public GalleryTest, public ::testing::WithParamInterface<PathCase> {
+protected:
+    // Stores the pictures (oldest first), then puts the proxy in front of the server.
+    void storePicturesAndStartProxy(std::size_t listTitles) {
+        server::PictureStore admin(imageServer.folder().string());
+        const std::string small = server::testing::jpegOfSize(900);
+        for (std::size_t i = 0; i < listTitles; ++i) {
+            const std::string title = "真实线路列表测试标题第" + std::to_string(1000 + i) + "号";
+            ASSERT_EQ(admin.store(gbk(title), bytesOf(small)),
+                      server::PictureCatalog::StoreResult::stored);
+            newestFirst.insert(newestFirst.begin(), {title, small});
+        }
+        for (const std::size_t size : GetParam().sizes) {
+            const std::string title = "线路图片" + std::to_string(size) + "字节";
+            const std::string bytes = server::testing::jpegOfSize(size);
+            ASSERT_EQ(admin.store(gbk(title), bytesOf(bytes)),
+                      server::PictureCatalog::StoreResult::stored);
+            newestFirst.insert(newestFirst.begin(), {title, bytes});
+        }
+        realpath::ProxySettings settings;
+        settings.upstreamPort = imageServer.port();
+        settings.toClient = GetParam().down;
+        relay = std::make_unique<realpath::Relay>(settings);
+        ASSERT_TRUE(relay->open()) << relay->error();
+        relayThread = std::thread([this] { relay->run(); });
+    }
+
+    void TearDown() override {
+        GalleryTest::TearDown();
+        if (relay) {
+            relay->stop();
+            relayThread.join();
+        }
+    }
+
+    static std::span<const std::uint8_t> bytesOf(const std::string& bytes) {
+        return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+    }
+
+    server::testing::RunningServer imageServer{server::Limits{}, false};
+    std::unique_ptr<realpath::Relay> relay;
+    std::thread relayThread;
+    std::vector<std::pair<std::string, std::string>> newestFirst; // UTF-8 title, bytes
+};
+
+TEST_P(GalleryRealPathTest, ListsWholeTitlesNewestFirstAndCachesEveryPictureByteForByte) {
+    storePicturesAndStartProxy(124);
+    openWindow(relay->port(), false);
+    ASSERT_TRUE(pumpUntil([this] { return caption() == "列表处理完毕！"; }, 20s))
+        << "caption: " << caption();
+    // The list may be cut to what one reply carries, but never mid-title or out of order, and
+    // nothing of it may spill into a later arrival (that would count as picture bytes).
+    const auto entries = listEntries();
+    ASSERT_FALSE(entries.empty());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        ASSERT_LT(i, newestFirst.size());
+        EXPECT_EQ(entries[i], newestFirst[i].first) << "entry " << i;
+    }
+    pumpUntil([] { return false; }, 500ms);
+    EXPECT_EQ(caption(), "列表处理完毕！") << "an arrival came after the list";
+    for (std::size_t i = 0; i < GetParam().sizes.size() && i < entries.size(); ++i) {
+        SCOPED_TRACE(newestFirst[i].first);
+        select(static_cast<int>(i));
+        ASSERT_TRUE(
+            pumpUntil([this] { return caption() == "图片已经下载完毕！" && listEnabled(); }, 120s))
+            << "caption: " << caption();
+        const std::string cached = readWholeFile(cache.fileOf(newestFirst[i].first));
+        EXPECT_TRUE(cached == newestFirst[i].second)
+            << "the cache file holds " << cached.size() << " bytes that differ from the "
+            << newestFirst[i].second.size() << " stored";
+        const std::string& bytes = newestFirst[i].second;
+        const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()),
+                                                static_cast<int>(bytes.size()));
+        EXPECT_EQ(clipboardImage().size(), picture.size());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, GalleryRealPathTest, ::testing::ValuesIn(pathCases()),
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                             std::string name = info.param.name;
+                             for (auto& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
+
+} // namespace
+} // namespace zanvik::testing
