@@ -41,8 +41,10 @@ netns_setup 20
 make_gallery "$work/gallery" 0 1000 40000 300000
 
 mkdir -p "$work/data"
-ASAN_OPTIONS=detect_leaks=0 in_server "$server" --address "$netns_server_address" --port 11342 \
-  --data "$work/data" --no-samples >"$server_log" 2>&1 &
+# Started directly (not through a shell function), so that $! is the server itself.
+ip netns exec "$netns_server" env ASAN_OPTIONS=detect_leaks=0 "$server" \
+  --address "$netns_server_address" --port 11342 --data "$work/data" --no-samples \
+  >"$server_log" 2>&1 &
 realpath_pids+=($!)
 wait_listening_port "$server_log" >/dev/null || fail "the image server did not start"
 in_client "$refclient" upload --host "$netns_server_address" --port 11342 \
@@ -62,8 +64,8 @@ while read -r _ path; do
 done <"$work/gallery/sized.manifest"
 
 # The X server listens on its socket file too, which the program reaches from its namespace.
-in_client env HOME="$work/home" XDG_CONFIG_HOME="$work/config" TMPDIR="$work/tmp" \
-  DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" "$program" >"$log" 2>&1 &
+ip netns exec "$netns_client" env HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+  TMPDIR="$work/tmp" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" "$program" >"$log" 2>&1 &
 pid=$!
 main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
 measure_window "$main"
