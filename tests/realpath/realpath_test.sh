@@ -55,11 +55,13 @@ while read -r hex path; do
       >>"$work/upload-path.log" 2>&1 \
       || check_failed "upload of $(basename "$path") through the path: $(cat "$work/upload-path.log")"
   else
-    "$refclient" upload --port "$server_port" --title-hex "$hex" --file "$path" \
+    "$refclient" upload --port "$server_port" --title-hex "$hex" --file "$path" --settle-ms 300 \
       >>"$work/upload-direct.log" 2>&1 \
       || { cat "$work/upload-direct.log" >&2; echo "setup upload over loopback failed" >&2; exit 1; }
   fi
 done < <(tac "$work/gallery/sized.manifest")
+# Nothing answers "[/img]": a picture is stored once its content check has passed, shortly after.
+sleep 1
 check_export "$server" "$work/data" "$work/gallery/all.manifest"
 
 least=$(min_titles "$work/gallery/all.manifest" $((down_piece / 2)))
