@@ -19,8 +19,11 @@ if [ -z "${ZANVIK_BENCH_PREBUILT:-}" ]; then
     exit 1
 fi
 server=build/release/server/zanvik-server
-segproxy=build/release/bench/realpath/tools/zanvik_segproxy
-refclient=build/release/bench/realpath/tools/zanvik_refclient
+# The tools are built with the tests (tests/realpath) or, in a build without tests, here.
+tools=build/release/tests/realpath
+[ -x "$tools/zanvik_refclient" ] || tools=build/release/bench/realpath/tools
+segproxy=$tools/zanvik_segproxy
+refclient=$tools/zanvik_refclient
 
 work=$(mktemp -d)
 chmod 755 "$work"

@@ -17,8 +17,11 @@ if [ -z "${ZANVIK_BENCH_PREBUILT:-}" ]; then
       >/dev/null || exit 1
 fi
 server=$PWD/build/release/server/zanvik-server
-segproxy=$PWD/build/release/bench/realpath/tools/zanvik_segproxy
-refclient=$PWD/build/release/bench/realpath/tools/zanvik_refclient
+# The tools are built with the tests (tests/realpath) or, in a build without tests, here.
+tools=$PWD/build/release/tests/realpath
+[ -x "$tools/zanvik_refclient" ] || tools=$PWD/build/release/bench/realpath/tools
+segproxy=$tools/zanvik_segproxy
+refclient=$tools/zanvik_refclient
 program=$PWD/build/release/app/zanvik
 
 work=$(mktemp -d)
