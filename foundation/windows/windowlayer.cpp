@@ -99,8 +99,11 @@ void WindowLayer::setProgramIcon(const ByteBuffer& iconBytes) {
     }
 }
 
-std::int32_t WindowLayer::endedWithCode() const {
-    return state_->ended() ? state_->exitCode() : -1;
+std::optional<std::int32_t> WindowLayer::endedWithCode() const {
+    if (!state_->ended()) {
+        return std::nullopt;
+    }
+    return state_->exitCode();
 }
 
 bool loadWindow(const WindowDefinition& definition, Modality modality) {

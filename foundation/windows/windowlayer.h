@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QApplication;
@@ -42,8 +43,8 @@ public:
     // The program's own icon: windows without an icon of their own show it. Picture bytes.
     void setProgramIcon(const ByteBuffer& iconBytes);
 
-    // The exit code that endProgram was given, or -1 while the program runs.
-    std::int32_t endedWithCode() const;
+    // The exit code that endProgram was given; none while the program runs.
+    std::optional<std::int32_t> endedWithCode() const;
 
     // The layer's bookkeeping, for the files of foundation/windows and for tests.
     LayerState& state() { return *state_; }

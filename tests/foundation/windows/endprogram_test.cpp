@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ TEST(EndProgram, RunsEachRoutineOnceInOrderClosesTheWindowsAndEndsTheLoop) {
     addExitRoutine(nullptr);
     ASSERT_TRUE(loadWindow(someWindow(), Modality::Modeless));
     QPointer<QWidget> widget = openWindow(someWindow())->widget();
-    EXPECT_EQ(layer.endedWithCode(), -1);
+    EXPECT_EQ(layer.endedWithCode(), std::nullopt);
 
     endProgram(0);
     EXPECT_EQ(ran, (std::vector<std::string>{"first", "second"}));
