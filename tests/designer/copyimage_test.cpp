@@ -2,7 +2,7 @@
 #include "foundation/services/folders.h"
 #include "foundation/services/widgetcapture.h"
 #include "tests/designer/designertestfixture.h"
-#include "tests/foundation/services/scratchfolder.h"
+#include "tests/support/scratchfolder.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

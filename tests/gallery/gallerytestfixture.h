@@ -3,7 +3,7 @@
 #include "foundation/values/text.h"
 #include "foundation/windows/windowlayer.h"
 #include "gallery/gallerywindow.h"
-#include "tests/link/loopbacklistener.h"
+#include "tests/support/loopbacklistener.h"
 
 #include <QImage>
 #include <QListWidget>

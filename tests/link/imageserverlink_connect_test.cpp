@@ -4,8 +4,8 @@
 #include "link/serveraddress.h"
 #include "tests/link/eventpump.h"
 #include "tests/link/linkconnection.h"
-#include "tests/link/loopbacklistener.h"
 #include "tests/link/settingsfolder.h"
+#include "tests/support/loopbacklistener.h"
 
 #include <chrono>
 #include <gtest/gtest.h>

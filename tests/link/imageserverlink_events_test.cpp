@@ -1,7 +1,7 @@
 #include "link/imageserverlink.h"
 #include "tests/link/eventpump.h"
 #include "tests/link/linkconnection.h"
-#include "tests/link/loopbacklistener.h"
+#include "tests/support/loopbacklistener.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/imageserverlink.h"
-#include "tests/link/loopbacklistener.h"
+#include "tests/support/loopbacklistener.h"
 
 namespace zanvik::testing {
 

@@ -10,8 +10,8 @@
 #include "link/serveraddress.h"
 #include "link/serversetting.h"
 #include "link/settingsfile.h"
-#include "tests/link/loopbacklistener.h"
 #include "tests/link/settingsfolder.h"
+#include "tests/support/loopbacklistener.h"
 
 #include <arpa/inet.h>
 #include <atomic>

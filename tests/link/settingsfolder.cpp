@@ -9,15 +9,11 @@ namespace zanvik::testing {
 namespace fs = std::filesystem;
 
 SettingsFolder::SettingsFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zanvik-settings-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) {
-        folder_ = pattern;
-    }
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
         hadOld_ = true;
         old_ = old;
     }
-    ::setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
 }
 
 SettingsFolder::~SettingsFolder() {
@@ -26,12 +22,10 @@ SettingsFolder::~SettingsFolder() {
     } else {
         ::unsetenv("XDG_CONFIG_HOME");
     }
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
 }
 
 fs::path SettingsFolder::settingsFile() const {
-    return folder_ / "zanvik" / "zanvik.conf";
+    return folder_.native("zanvik") / "zanvik.conf";
 }
 
 void SettingsFolder::writeSettings(std::string_view bytes) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/scratchfolder.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -20,7 +22,7 @@ public:
     std::filesystem::path settingsFile() const;
 
 private:
-    std::filesystem::path folder_;
+    ScratchFolder folder_{"zanvik-settings"};
     bool hadOld_ = false;
     std::string old_;
 };

@@ -33,9 +33,9 @@ int run(PictureStore& store, std::vector<std::string> arguments, std::string* ou
 }
 
 TEST(AdminCommands, ImportListExportDelete) {
-    TempFolder data;
-    TempFolder in;
-    TempFolder outFolder;
+    ScratchFolder data;
+    ScratchFolder in;
+    ScratchFolder outFolder;
     PictureStore store(data.path().string());
     const std::string cat = jpegOfSize(900, "c");
     const std::string dog = jpegOfSize(1300, "d");

@@ -1,84 +1,24 @@
 // kill -9 of the real server program while uploads run: after a restart every picture whose
 // storing the clients saw confirmed is there and intact, and no partial picture is listed.
 #include "serverfixture.h"
+#include "serverprocess.h"
 #include "testclient.h"
 #include "testpictures.h"
 
 #include <atomic>
-#include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <set>
 #include <signal.h>
 #include <sstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace zanvik::server::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The server program as a child process, its log in a file; port() reads the port it logged.
-class ServerProcess final {
-public:
-    ServerProcess(const std::filesystem::path& data, const std::string& logName)
-        : log_(data / logName) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int fd = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            ::dup2(fd, STDERR_FILENO);
-            ::execl(ZANVIK_SERVER_PROGRAM, ZANVIK_SERVER_PROGRAM, "--port", "0", "--data",
-                    data.c_str(), "--no-samples", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-    }
-    ~ServerProcess() { kill(SIGKILL); }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    // The port of its "listening on" line, waiting up to 20 s for it.
-    std::uint16_t port() {
-        for (int tries = 0; tries < 400; ++tries) {
-            std::ifstream log(log_);
-            std::string line;
-            std::uint16_t found = 0;
-            while (std::getline(log, line)) {
-                const auto at = line.find("listening on 127.0.0.1:");
-                if (at != std::string::npos) {
-                    found = static_cast<std::uint16_t>(std::stoi(line.substr(at + 23)));
-                }
-            }
-            if (found != 0) {
-                return found;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        return 0;
-    }
-    // Sends the signal and waits for the end; gives the wait status.
-    int kill(int signal) {
-        int status = -1;
-        if (pid_ > 0) {
-            ::kill(pid_, signal);
-            ::waitpid(pid_, &status, 0);
-            pid_ = -1;
-        }
-        return status;
-    }
-    std::string log() const {
-        std::ifstream file(log_);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    }
-
-private:
-    std::filesystem::path log_;
-    pid_t pid_ = -1;
-};
 
 std::vector<std::string> titlesOf(const std::string& list) {
     std::vector<std::string> titles;
@@ -90,12 +30,12 @@ std::vector<std::string> titlesOf(const std::string& list) {
 }
 
 TEST(Crash, KillDuringUploadsLosesNothingStoredAndKeepsNoPartialPicture) {
-    TempFolder data;
+    ScratchFolder data;
     std::map<std::string, std::string> sent; // every picture any uploader began, by title
     std::set<std::string> confirmed;         // listed to its uploader before the kill
     std::mutex mutex;
     {
-        ServerProcess server(data.path(), "first.log");
+        ServerProcess server({"--data", data.path().string()}, data.path() / "first.log");
         const auto port = server.port();
         ASSERT_NE(port, 0);
         std::atomic<bool> stop{false};
@@ -133,7 +73,7 @@ TEST(Crash, KillDuringUploadsLosesNothingStoredAndKeepsNoPartialPicture) {
     }
     ASSERT_GT(confirmed.size(), 3u) << "the kill came before any upload finished";
 
-    ServerProcess restarted(data.path(), "restarted.log");
+    ServerProcess restarted({"--data", data.path().string()}, data.path() / "restarted.log");
     const auto port = restarted.port();
     ASSERT_NE(port, 0);
     TestClient client(port);
@@ -151,8 +91,8 @@ TEST(Crash, KillDuringUploadsLosesNothingStoredAndKeepsNoPartialPicture) {
 // SIGTERM and SIGINT close the acceptor, every connection and the store, and end with 0.
 TEST(Crash, TerminationSignalsShutDownCleanly) {
     for (const int signal : {SIGTERM, SIGINT}) {
-        TempFolder data;
-        ServerProcess server(data.path(), "server.log");
+        ScratchFolder data;
+        ServerProcess server({"--data", data.path().string()}, data.path() / "server.log");
         const auto port = server.port();
         ASSERT_NE(port, 0);
         TestClient client(port);

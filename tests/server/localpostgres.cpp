@@ -1,35 +1,18 @@
 #include "localpostgres.h"
 
 #include "server/pghandles.h"
+#include "tests/support/loopbacklistener.h"
 
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace zanvik::server::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::uint16_t freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
-}
 
 // The newest installed server programs: Debian keeps them out of PATH.
 fs::path postgresPrograms() {
@@ -98,7 +81,7 @@ bool LocalPostgres::create(std::string& error) {
     }
     stopWhenThisProcessEnds();
     for (int attempt = 0; attempt < 3; ++attempt) {
-        port_ = freeLoopbackPort();
+        port_ = static_cast<std::uint16_t>(zanvik::testing::LoopbackListener::unusedPort());
         if (start()) {
             return true;
         }

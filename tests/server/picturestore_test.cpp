@@ -13,7 +13,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 
 // The list is newest first and cut at a title's end so that it stays within one arrival.
 TEST(PictureStore, TitleListIsNewestFirstAndCutAtATitleEnd) {
-    TempFolder folder;
+    ScratchFolder folder;
     PictureStore store(folder.path().string());
     ASSERT_EQ(store.error(), "");
     std::vector<std::string> titles;
@@ -32,7 +32,7 @@ TEST(PictureStore, TitleListIsNewestFirstAndCutAtATitleEnd) {
 }
 
 TEST(PictureStore, StoredAndRetiredTitlesAreTaken) {
-    TempFolder folder;
+    ScratchFolder folder;
     PictureStore store(folder.path().string());
     EXPECT_FALSE(store.titleTaken("a"));
     ASSERT_EQ(store.store("a", bytesOf("1")), PictureCatalog::StoreResult::stored);
@@ -45,7 +45,7 @@ TEST(PictureStore, StoredAndRetiredTitlesAreTaken) {
 }
 
 TEST(PictureStore, SeedsOnlyOnTheFirstStart) {
-    TempFolder folder;
+    ScratchFolder folder;
     {
         PictureStore store(folder.path().string());
         EXPECT_TRUE(store.needsSeeding());

@@ -55,7 +55,7 @@ protected:
     }
     PictureCatalog& store() { return *store_; }
 
-    TempFolder folder_;
+    ScratchFolder folder_;
     std::string conninfo_;
     std::unique_ptr<PictureCatalog> store_;
 };
@@ -250,8 +250,8 @@ TEST(PostgresStore, ReportsADatabaseItCannotReachInOneLine) {
 // The admin commands work on the database the --database flag names, as on the SQLite file.
 TEST(PostgresStore, AdminCommandsWorkThroughTheDatabaseFlag) {
     ZANVIK_REQUIRE_POSTGRES(postgres);
-    TempFolder in;
-    TempFolder out;
+    ScratchFolder in;
+    ScratchFolder out;
     const std::string cat = jpegOfSize(900, "c");
     std::ofstream(in.path() / "猫.jpg", std::ios::binary) << cat;
     std::ofstream(in.path() / "broken.jpg", std::ios::binary) << "not a JPEG";

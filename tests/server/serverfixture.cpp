@@ -8,17 +8,6 @@
 
 namespace zanvik::server::testing {
 
-TempFolder::TempFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "zanvik-server-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
 RunningServer::RunningServer(const Limits& limits, bool seed)
     : limits_(limits), store_(std::make_unique<PictureStore>(folder_.path().string())) {
     EXPECT_EQ(store_->error(), "");

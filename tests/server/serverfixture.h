@@ -3,6 +3,7 @@
 #include "server/limits.h"
 #include "server/picturestore.h"
 #include "server/server.h"
+#include "tests/support/scratchfolder.h"
 
 #include <filesystem>
 #include <memory>
@@ -11,18 +12,7 @@
 
 namespace zanvik::server::testing {
 
-// A fresh temporary folder, removed with everything in it at the end.
-class TempFolder final {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using zanvik::testing::ScratchFolder;
 
 // The real server, in this process, on an ephemeral loopback port, over a store in a temporary
 // folder, on a thread of its own. Stopped (acceptor and connections closed) by the destructor.
@@ -40,7 +30,7 @@ public:
     const std::filesystem::path& folder() const { return folder_.path(); }
 
 private:
-    TempFolder folder_;
+    ScratchFolder folder_;
     Limits limits_;
     std::unique_ptr<PictureStore> store_;
     asio::io_context io_;

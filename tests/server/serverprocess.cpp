@@ -1,12 +1,11 @@
 #include "serverprocess.h"
 
-#include <arpa/inet.h>
+#include "tests/support/loopbacklistener.h"
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -89,30 +88,12 @@ std::uint16_t ServerProcess::port() {
 }
 
 std::uint16_t freeLoopbackPort() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    std::uint16_t port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    ::close(fd);
-    return port;
+    return static_cast<std::uint16_t>(zanvik::testing::LoopbackListener::unusedPort());
 }
 
 bool waitForListener(std::uint16_t port) {
     for (int tries = 0; tries < 200; ++tries) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-        ::close(fd);
-        if (up) {
+        if (zanvik::testing::LoopbackPeer::connectTo(port).valid()) {
             return true;
         }
         std::this_thread::sleep_for(50ms);

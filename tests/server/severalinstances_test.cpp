@@ -105,7 +105,7 @@ protected:
         started_ = true;
     }
 
-    TempFolder folder_;
+    ScratchFolder folder_;
     LocalPostgres* postgres_ = nullptr;
     std::string database_;
     std::vector<std::unique_ptr<ServerProcess>> instances_;
@@ -359,7 +359,7 @@ TEST_F(Deployment, DatabaseRestartUnderLoadIsRefusedCleanlyAndRecovered) {
 // A database that cannot be reached at start: one log line saying so, a non-zero exit, and
 // never a listening socket that would serve an empty gallery.
 TEST(StartWithoutDatabase, SaysSoInOneLineAndExitsNonZero) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto nothing = freeLoopbackPort(); // nothing listens there
     ServerProcess server({"--database", "host=127.0.0.1 port=" + std::to_string(nothing) +
                                             " user=postgres dbname=postgres"},

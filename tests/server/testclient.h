@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/loopbackpeer.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -9,15 +11,13 @@
 namespace zanvik::server::testing {
 
 // A blocking loopback client that sees the server the way the desktop client does: every send
-// is one message, every batch that arrives is one arrival. Every wait is bounded.
+// is one message, every batch that arrives is one arrival. Every wait is bounded. The socket is
+// the tests' LoopbackPeer; this adds the protocol's exchanges.
 class TestClient final {
 public:
     explicit TestClient(std::uint16_t port);
-    ~TestClient();
-    TestClient(const TestClient&) = delete;
-    TestClient& operator=(const TestClient&) = delete;
 
-    bool connected() const { return fd_ >= 0; }
+    bool connected() const { return peer_.valid(); }
     bool send(std::string_view bytes);
     // The next arrival: what is readable once the first byte is in. Empty when nothing came
     // within the time, or when the server closed the connection.
@@ -39,7 +39,7 @@ public:
     bool upload(std::string_view title, std::string_view picture);
 
 private:
-    int fd_ = -1;
+    zanvik::testing::LoopbackPeer peer_;
 };
 
 } // namespace zanvik::server::testing

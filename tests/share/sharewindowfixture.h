@@ -6,8 +6,8 @@
 #include "foundation/windows/windowlayer.h"
 #include "share/sharewindow.h"
 #include "tests/foundation/services/dialogwatcher.h"
-#include "tests/foundation/services/scratchfolder.h"
-#include "tests/link/loopbacklistener.h"
+#include "tests/support/loopbacklistener.h"
+#include "tests/support/scratchfolder.h"
 
 #include <QWidget>
 #include <chrono>

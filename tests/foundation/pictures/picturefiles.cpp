@@ -1,5 +1,7 @@
 #include "tests/foundation/pictures/picturefiles.h"
 
+#include "tests/support/scratchfolder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,19 +12,6 @@
 #include <stdexcept>
 
 namespace zanvik::testing {
-
-TemporaryFolder::TemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zanvik-pictures-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder");
-    }
-    path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
 
 ByteBuffer readBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -92,12 +81,12 @@ Bitmap enlarged(const Bitmap& small, std::int32_t factor) {
 namespace {
 
 // Writes an opaque picture as PPM and any other as PAM with alpha; gives the file's name.
-std::string writeNetpbm(const TemporaryFolder& folder, const std::string& stem,
+std::string writeNetpbm(const ScratchFolder& folder, const std::string& stem,
                         const Bitmap& bitmap) {
     const bool opaque = std::all_of(bitmap.pixels.begin(), bitmap.pixels.end(),
                                     [](std::uint32_t pixel) { return pixel >> 24 == 0xFF; });
     const std::string name = stem + (opaque ? ".ppm" : ".pam");
-    std::ofstream out(folder.path(name), std::ios::binary);
+    std::ofstream out(folder.native(name), std::ios::binary);
     if (opaque) {
         out << "P6\n" << bitmap.width << " " << bitmap.height << "\n255\n";
     } else {
@@ -112,30 +101,30 @@ std::string writeNetpbm(const TemporaryFolder& folder, const std::string& stem,
     return name;
 }
 
-ByteBuffer runConvert(const TemporaryFolder& folder, const std::string& inputs,
+ByteBuffer runConvert(const ScratchFolder& folder, const std::string& inputs,
                       const std::string& arguments) {
     // The output name is the last word of the arguments, after an optional "FORMAT:" prefix.
     const std::string last = arguments.substr(arguments.find_last_of(' ') + 1);
     const std::string name = last.substr(last.find(':') + 1);
-    const std::string command = "cd '" + folder.path("").string() + "' && /usr/bin/convert " +
+    const std::string command = "cd '" + folder.path().string() + "' && /usr/bin/convert " +
                                 inputs + " " + arguments + " 2>/dev/null";
     if (std::system(command.c_str()) != 0) {
         return {};
     }
-    return readBytes(folder.path(name));
+    return readBytes(folder.native(name));
 }
 
 } // namespace
 
 ByteBuffer encodeWithImageMagick(const Bitmap& bitmap, const std::string& arguments) {
-    TemporaryFolder folder;
+    ScratchFolder folder("zanvik-pictures");
     return runConvert(folder, writeNetpbm(folder, "in", bitmap), arguments);
 }
 
 ByteBuffer encodeAnimationWithImageMagick(const std::vector<Bitmap>& frames,
                                           const std::vector<int>& delays,
                                           const std::string& arguments) {
-    TemporaryFolder folder;
+    ScratchFolder folder("zanvik-pictures");
     std::ostringstream inputs;
     for (std::size_t i = 0; i < frames.size(); ++i) {
         inputs << " -delay " << delays[i] << " "

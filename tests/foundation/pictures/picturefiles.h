@@ -12,20 +12,6 @@
 
 namespace zanvik::testing {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-class TemporaryFolder final {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-    std::filesystem::path path(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
 ByteBuffer readBytes(const std::filesystem::path& path);
 void writeBytes(const std::filesystem::path& path, const ByteBuffer& bytes);
 

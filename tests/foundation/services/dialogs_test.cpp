@@ -3,7 +3,7 @@
 #include "foundation/values/gbkcodec.h"
 #include "tests/foundation/services/dialogwatcher.h"
 #include "tests/foundation/services/qtapplication.h"
-#include "tests/foundation/services/scratchfolder.h"
+#include "tests/support/scratchfolder.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

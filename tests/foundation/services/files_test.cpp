@@ -1,6 +1,6 @@
 #include "foundation/services/files.h"
 #include "foundation/values/gbkcodec.h"
-#include "tests/foundation/services/scratchfolder.h"
+#include "tests/support/scratchfolder.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -1,5 +1,5 @@
 #include "foundation/services/imagesize.h"
-#include "tests/foundation/services/scratchfolder.h"
+#include "tests/support/scratchfolder.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/link/loopbackpeer.h"
+#include "tests/support/loopbackpeer.h"
 
 #include <chrono>
 

@@ -6,8 +6,9 @@
 
 namespace zanvik::testing {
 
-// One end of a TCP connection on loopback, driven by a test as a scripted server or client.
-// Every wait is bounded by the given time.
+// One end of a TCP connection on loopback, driven by a test as a scripted server or client: the
+// one blocking socket of the link, window and server tests. Every wait is bounded by the given
+// time. No Qt, so the server's tests use it too.
 class LoopbackPeer final {
 public:
     LoopbackPeer() = default;
@@ -18,7 +19,8 @@ public:
     LoopbackPeer(const LoopbackPeer&) = delete;
     LoopbackPeer& operator=(const LoopbackPeer&) = delete;
 
-    // Connects to 127.0.0.1:port (blocking); invalid when refused.
+    // Connects to 127.0.0.1:port (blocking); invalid when refused. Each send goes out at once
+    // (no Nagle delay), as one message of the program's protocol does.
     static LoopbackPeer connectTo(int port);
 
     bool valid() const { return fd_ >= 0; }
@@ -30,6 +32,11 @@ public:
     std::string receive(std::size_t count, std::chrono::milliseconds limit);
     // Reads whatever comes until nothing came for quiet, or the peer closed.
     std::string receiveUntilQuiet(std::chrono::milliseconds quiet);
+    // The next arrival as the program's link reads one: everything readable once the first byte
+    // is in. Empty when nothing came within the limit, or the peer closed.
+    std::string receiveArrival(std::chrono::milliseconds limit);
+    // True when nothing at all arrives within the time and the connection stays open.
+    bool silentFor(std::chrono::milliseconds limit);
     // True when the other side closed (a read gives end of stream) within the limit; bytes still
     // on the way are read and dropped.
     bool seesClose(std::chrono::milliseconds limit);

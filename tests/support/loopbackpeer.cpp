@@ -1,8 +1,11 @@
-#include "tests/link/loopbackpeer.h"
+#include "tests/support/loopbackpeer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <array>
+#include <cstdint>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,15 +16,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits until fd is readable or the deadline passed.
+// Waits until fd is readable or the deadline passed; a deadline already passed still looks once.
 bool readableBefore(int fd, Clock::time_point deadline) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) {
-        return false;
-    }
     pollfd entry{fd, POLLIN, 0};
-    return ::poll(&entry, 1, static_cast<int>(left.count())) > 0;
+    return ::poll(&entry, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0))) > 0;
 }
 
 } // namespace
@@ -48,7 +48,10 @@ LoopbackPeer LoopbackPeer::connectTo(int port) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(peer.fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         peer.close();
+        return peer;
     }
+    const int on = 1;
+    ::setsockopt(peer.fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return peer;
 }
 
@@ -88,6 +91,26 @@ std::string LoopbackPeer::receiveUntilQuiet(std::chrono::milliseconds quiet) {
         got.append(piece.data(), static_cast<std::size_t>(n));
     }
     return got;
+}
+
+std::string LoopbackPeer::receiveArrival(std::chrono::milliseconds limit) {
+    std::string arrival;
+    if (fd_ < 0 || !readableBefore(fd_, Clock::now() + limit)) {
+        return arrival;
+    }
+    std::array<char, 65536> piece{};
+    for (;;) {
+        const ssize_t n = ::recv(fd_, piece.data(), piece.size(), MSG_DONTWAIT);
+        if (n <= 0) {
+            break;
+        }
+        arrival.append(piece.data(), static_cast<std::size_t>(n));
+    }
+    return arrival;
+}
+
+bool LoopbackPeer::silentFor(std::chrono::milliseconds limit) {
+    return fd_ >= 0 && !readableBefore(fd_, Clock::now() + limit);
 }
 
 bool LoopbackPeer::seesClose(std::chrono::milliseconds limit) {

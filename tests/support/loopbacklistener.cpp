@@ -1,4 +1,4 @@
-#include "tests/link/loopbacklistener.h"
+#include "tests/support/loopbacklistener.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -5,19 +5,20 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace zanvik::testing {
 
-// A fresh folder under the system's temporary folder, removed with everything in it when the
-// fixture ends. Paths are given both as file-system paths and as the program's GBK Text.
+// A fresh folder under the system's temporary folder (named after the prefix), removed with
+// everything in it when the fixture ends. Throws when no folder can be made, which fails the
+// test that wanted one. Paths are given both as file-system paths and as the program's GBK Text.
 class ScratchFolder final {
 public:
-    ScratchFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "zanvik-test-XXXXXX").string();
+    explicit ScratchFolder(const std::string& prefix = "zanvik-test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX"));
         if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
+            throw std::runtime_error("cannot make a temporary folder " + pattern);
         }
         path_ = pattern;
     }
