@@ -10,12 +10,11 @@ namespace zanvik {
 namespace {
 
 using testing::ByteFixture;
-using testing::encodedBytes;
+using testing::decodesAs;
 using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::enlarged;
 using testing::HostileCase;
-using testing::matchesWithinTolerance;
 using testing::patched;
 using testing::testPattern;
 using testing::truncated;
@@ -24,12 +23,7 @@ class BmpFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
 TEST_P(BmpFromImageMagick, DecodesEveryPixel) {
     const EncodedCase& c = GetParam();
-    const ByteBuffer bytes = encodedBytes(c);
-    ASSERT_FALSE(bytes.empty());
-    const auto bitmap = decodeBmp(bytes.bytes());
-    ASSERT_TRUE(bitmap.has_value());
-    EXPECT_TRUE(matchesWithinTolerance(*bitmap, c.picture, c)) << ::testing::PrintToString(*bitmap);
-    EXPECT_EQ(decodePicture(bytes), bitmap);
+    EXPECT_TRUE(decodesAs(c, decodeBmp, c.picture));
 }
 
 // The depth (offset 28) and compression (offset 30) that ImageMagick must have written.

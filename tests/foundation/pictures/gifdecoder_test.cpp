@@ -10,12 +10,11 @@ namespace zanvik {
 namespace {
 
 using testing::ByteFixture;
+using testing::decodesAs;
 using testing::encodeAnimationWithImageMagick;
-using testing::encodedBytes;
 using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::HostileCase;
-using testing::matchesWithinTolerance;
 using testing::testPattern;
 using testing::truncated;
 
@@ -31,12 +30,7 @@ class GifFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
 TEST_P(GifFromImageMagick, DecodesEveryPixel) {
     const EncodedCase& c = GetParam();
-    const ByteBuffer bytes = encodedBytes(c);
-    ASSERT_FALSE(bytes.empty());
-    const auto bitmap = decodeGif(bytes.bytes());
-    ASSERT_TRUE(bitmap.has_value());
-    EXPECT_TRUE(matchesWithinTolerance(*bitmap, c.picture, c));
-    EXPECT_EQ(decodePicture(bytes), bitmap);
+    EXPECT_TRUE(decodesAs(c, decodeGif, c.picture));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stills, GifFromImageMagick,

@@ -10,11 +10,10 @@ namespace zanvik {
 namespace {
 
 using testing::ByteFixture;
-using testing::encodedBytes;
+using testing::decodesAs;
 using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::HostileCase;
-using testing::matchesWithinTolerance;
 using testing::onWhite;
 using testing::patched;
 using testing::testPattern;
@@ -24,12 +23,7 @@ class IconFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
 TEST_P(IconFromImageMagick, DrawsTheImageAtItsOwnSizeOntoWhite) {
     const EncodedCase& c = GetParam();
-    const ByteBuffer bytes = encodedBytes(c);
-    ASSERT_FALSE(bytes.empty());
-    const auto bitmap = decodeIcon(bytes.bytes());
-    ASSERT_TRUE(bitmap.has_value());
-    EXPECT_TRUE(matchesWithinTolerance(*bitmap, onWhite(c.picture), c));
-    EXPECT_EQ(decodePicture(bytes), bitmap);
+    EXPECT_TRUE(decodesAs(c, decodeIcon, onWhite(c.picture)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

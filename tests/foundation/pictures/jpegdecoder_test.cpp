@@ -8,14 +8,12 @@
 namespace zanvik {
 namespace {
 
-using testing::encodedBytes;
+using testing::decodesAs;
 using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::enlarged;
 using testing::greyed;
 using testing::HostileCase;
-using testing::largestChannelDifference;
-using testing::matchesWithinTolerance;
 using testing::patched;
 using testing::testPattern;
 using testing::truncated;
@@ -28,13 +26,7 @@ class JpegFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
 TEST_P(JpegFromImageMagick, DecodesCloseToTheColours) {
     const EncodedCase& c = GetParam();
-    const ByteBuffer bytes = encodedBytes(c);
-    ASSERT_FALSE(bytes.empty());
-    const auto bitmap = decodeJpeg(bytes.bytes());
-    ASSERT_TRUE(bitmap.has_value());
-    EXPECT_TRUE(matchesWithinTolerance(*bitmap, c.picture, c))
-        << "largest difference " << largestChannelDifference(*bitmap, c.picture);
-    EXPECT_EQ(decodePicture(bytes), bitmap);
+    EXPECT_TRUE(decodesAs(c, decodeJpeg, c.picture));
 }
 
 INSTANTIATE_TEST_SUITE_P(

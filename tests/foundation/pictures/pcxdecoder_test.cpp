@@ -10,11 +10,10 @@ namespace zanvik {
 namespace {
 
 using testing::ByteFixture;
-using testing::encodedBytes;
+using testing::decodesAs;
 using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::HostileCase;
-using testing::matchesWithinTolerance;
 using testing::patched;
 using testing::testPattern;
 
@@ -22,12 +21,7 @@ class PcxFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
 TEST_P(PcxFromImageMagick, DecodesEveryPixel) {
     const EncodedCase& c = GetParam();
-    const ByteBuffer bytes = encodedBytes(c);
-    ASSERT_FALSE(bytes.empty());
-    const auto bitmap = decodePcx(bytes.bytes());
-    ASSERT_TRUE(bitmap.has_value());
-    EXPECT_TRUE(matchesWithinTolerance(*bitmap, c.picture, c));
-    EXPECT_EQ(decodePicture(bytes), bitmap);
+    EXPECT_TRUE(decodesAs(c, decodePcx, c.picture));
 }
 
 // The number of colour planes (offset 65) that ImageMagick must have written.

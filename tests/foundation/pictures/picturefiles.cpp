@@ -1,5 +1,6 @@
 #include "tests/foundation/pictures/picturefiles.h"
 
+#include "foundation/pictures/decodepicture.h"
 #include "tests/support/scratchfolder.h"
 
 #include <algorithm>
@@ -180,9 +181,29 @@ ByteBuffer encodedBytes(const EncodedCase& row) {
     return bytes;
 }
 
-bool matchesWithinTolerance(const Bitmap& decoded, const Bitmap& expected, const EncodedCase& row) {
-    return row.tolerance == 0 ? decoded == expected
-                              : largestChannelDifference(decoded, expected) <= row.tolerance;
+::testing::AssertionResult decodesAs(const EncodedCase& row, FormatDecoder decode,
+                                     const Bitmap& expected) {
+    const ByteBuffer bytes = encodedBytes(row);
+    if (bytes.empty()) {
+        return ::testing::AssertionFailure() << "there are no encoded bytes to decode";
+    }
+    const std::optional<Bitmap> decoded = decode(bytes.bytes());
+    if (!decoded) {
+        return ::testing::AssertionFailure() << "the format's decoder refused the file";
+    }
+    const bool matches = row.tolerance == 0
+                             ? *decoded == expected
+                             : largestChannelDifference(*decoded, expected) <= row.tolerance;
+    if (!matches) {
+        return ::testing::AssertionFailure()
+               << "largest channel difference " << largestChannelDifference(*decoded, expected)
+               << ", tolerance " << row.tolerance << "; decoded "
+               << ::testing::PrintToString(*decoded);
+    }
+    if (decodePicture(bytes) != decoded) {
+        return ::testing::AssertionFailure() << "decodePicture gives another bitmap";
+    }
+    return ::testing::AssertionSuccess();
 }
 
 void PrintTo(const HostileCase& row, std::ostream* out) {

@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <initializer_list>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -71,8 +74,15 @@ void PrintTo(const EncodedCase& row, std::ostream* out);
 // Empty, with a test failure that says why, when convert fails or a layout field differs.
 ByteBuffer encodedBytes(const EncodedCase& row);
 
-// Whether the decoded picture is the expected one, within the row's tolerance.
-bool matchesWithinTolerance(const Bitmap& decoded, const Bitmap& expected, const EncodedCase& row);
+// One format's own decoder, as foundation/pictures declares each of them.
+using FormatDecoder = std::optional<Bitmap> (*)(std::span<const std::uint8_t> bytes);
+
+// Encodes the row with ImageMagick and decodes it with the format's own decoder. Succeeds when
+// that gives the expected picture within the row's tolerance and decodePicture, which tells the
+// format by its first bytes, gives the very same bitmap; a failure says which step went wrong
+// and, for a picture that differs, by how much.
+::testing::AssertionResult decodesAs(const EncodedCase& row, FormatDecoder decode,
+                                     const Bitmap& expected);
 
 // A row of a table of bytes that must not decode.
 struct HostileCase {

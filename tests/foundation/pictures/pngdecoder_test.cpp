@@ -10,12 +10,11 @@
 namespace zanvik {
 namespace {
 
-using testing::encodedBytes;
+using testing::decodesAs;
 using testing::EncodedCase;
 using testing::encodeWithImageMagick;
 using testing::greyed;
 using testing::HostileCase;
-using testing::matchesWithinTolerance;
 using testing::onWhite;
 using testing::patched;
 using testing::testPattern;
@@ -44,12 +43,7 @@ class PngFromImageMagick : public ::testing::TestWithParam<EncodedCase> {};
 
 TEST_P(PngFromImageMagick, DecodesEveryPixelOntoWhite) {
     const EncodedCase& c = GetParam();
-    const ByteBuffer bytes = encodedBytes(c);
-    ASSERT_FALSE(bytes.empty());
-    const auto bitmap = decodePng(bytes.bytes());
-    ASSERT_TRUE(bitmap.has_value());
-    EXPECT_TRUE(matchesWithinTolerance(*bitmap, onWhite(c.picture), c));
-    EXPECT_EQ(decodePicture(bytes), bitmap);
+    EXPECT_TRUE(decodesAs(c, decodePng, onWhite(c.picture)));
 }
 
 std::string grey(int bits) {
