@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -22,6 +23,20 @@ bool readableBefore(int fd, Clock::time_point deadline) {
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd entry{fd, POLLIN, 0};
     return ::poll(&entry, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0))) > 0;
+}
+
+constexpr std::size_t anyCount = std::numeric_limits<std::size_t>::max();
+
+// Reads once (recv with the flags), at most `most` bytes, and appends them. False when nothing
+// was read: the peer closed, an error, or (MSG_DONTWAIT) nothing was waiting.
+bool readPiece(int fd, std::string& into, std::size_t most, int flags) {
+    std::array<char, 65536> piece{};
+    const ssize_t n = ::recv(fd, piece.data(), std::min(piece.size(), most), flags);
+    if (n <= 0) {
+        return false;
+    }
+    into.append(piece.data(), static_cast<std::size_t>(n));
+    return true;
 }
 
 } // namespace
@@ -69,42 +84,24 @@ bool LoopbackPeer::send(std::string_view bytes) {
 std::string LoopbackPeer::receive(std::size_t count, std::chrono::milliseconds limit) {
     const auto deadline = Clock::now() + limit;
     std::string got;
-    std::array<char, 65536> piece{};
-    while (got.size() < count && readableBefore(fd_, deadline)) {
-        const ssize_t n = ::recv(fd_, piece.data(), std::min(piece.size(), count - got.size()), 0);
-        if (n <= 0) {
-            break;
-        }
-        got.append(piece.data(), static_cast<std::size_t>(n));
+    while (got.size() < count && readableBefore(fd_, deadline) &&
+           readPiece(fd_, got, count - got.size(), 0)) {
     }
     return got;
 }
 
 std::string LoopbackPeer::receiveUntilQuiet(std::chrono::milliseconds quiet) {
     std::string got;
-    std::array<char, 65536> piece{};
-    while (readableBefore(fd_, Clock::now() + quiet)) {
-        const ssize_t n = ::recv(fd_, piece.data(), piece.size(), 0);
-        if (n <= 0) {
-            break;
-        }
-        got.append(piece.data(), static_cast<std::size_t>(n));
+    while (readableBefore(fd_, Clock::now() + quiet) && readPiece(fd_, got, anyCount, 0)) {
     }
     return got;
 }
 
 std::string LoopbackPeer::receiveArrival(std::chrono::milliseconds limit) {
     std::string arrival;
-    if (fd_ < 0 || !readableBefore(fd_, Clock::now() + limit)) {
-        return arrival;
-    }
-    std::array<char, 65536> piece{};
-    for (;;) {
-        const ssize_t n = ::recv(fd_, piece.data(), piece.size(), MSG_DONTWAIT);
-        if (n <= 0) {
-            break;
+    if (fd_ >= 0 && readableBefore(fd_, Clock::now() + limit)) {
+        while (readPiece(fd_, arrival, anyCount, MSG_DONTWAIT)) {
         }
-        arrival.append(piece.data(), static_cast<std::size_t>(n));
     }
     return arrival;
 }
