@@ -1,7 +1,8 @@
 # Shell helpers for the whole-program tests under Xvfb, sourced by each test script.
-# The script sets `log` (the program's output file) before calling fail, `server_log` when it
-# runs an image server, and `pid` once the program runs. X and Y are the client-area origin of the window last measured with
-# measure_window.
+# The script sets `log` (the program's output file) before calling fail or start_program,
+# `server_log` when it runs an image server. start_program sets `pid` and `main` (MainWindow's
+# id), open_tile sets `opened` (the id of the window a tile opened). X and Y are the client-area
+# origin of the window last measured with measure_window.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -51,6 +52,59 @@ click_at() {
   sleep 0.1
   xdotool mouseup 1
   sleep 0.2
+}
+
+# launch_program COMMAND [ARG...]: runs the program's command line in the background with its
+# output in `log` and sets `pid`. A wrapper that ends in exec (env, ip netns exec) keeps `pid`
+# the program's own id.
+launch_program() {
+  "$@" >"$log" 2>&1 &
+  pid=$!
+}
+
+# wait_for_main MESSAGE: waits (at most 15 s) for MainWindow ("Zanvik1.2"), sets `main` to its
+# id and X, Y, WIDTH and HEIGHT to its client area. Fails with MESSAGE when it does not show.
+wait_for_main() {
+  main=$(wait_for_window "Zanvik1.2") || fail "$1"
+  measure_window "$main"
+}
+
+# start_program COMMAND [ARG...]: launch_program, then wait_for_main: sets `pid`, `main` and
+# MainWindow's client area; fails when MainWindow does not show.
+start_program() {
+  launch_program "$@"
+  wait_for_main "no window titled Zanvik1.2 appeared"
+}
+
+# open_tile TILE CAPTION MESSAGE: clicks tile TILE (1 to 4) of MainWindow (`main`), waits (at
+# most 15 s) for a visible window titled CAPTION, sets `opened` to its id and X, Y, WIDTH and
+# HEIGHT to its client area. Fails with MESSAGE when no such window shows. The tiles' client
+# rectangles: 1, the designer, (8, 40); 3, the gallery, (112, 40); 2, About, (216, 40); each
+# 100 × 120; 4, share, (320, 40), 104 × 120. Each is clicked at its centre; tiles 1 to 3 open on
+# the release of the button, tile 4 as it goes down.
+open_tile() {
+  measure_window "$main"
+  case $1 in
+    1) click_at 58 100 ;;
+    2) click_at 266 100 ;;
+    3) click_at 162 100 ;;
+    4) click_at 372 100 ;;
+    *) fail "there is no tile $1" ;;
+  esac
+  opened=$(wait_for_window "$2") || fail "$3"
+  measure_window "$opened"
+}
+
+# read_clipboard_png FILE: reads the clipboard as image/png (xclip) into FILE and sets
+# `clipboard_size` to its WIDTHxHEIGHT. Fails when the clipboard is empty, offers no PNG, or the
+# PNG does not decode.
+read_clipboard_png() {
+  local targets
+  targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null) || fail "the clipboard is empty"
+  grep -qx "image/png" <<<"$targets" || fail "the clipboard offers no image/png: $targets"
+  xclip -selection clipboard -t image/png -o >"$1" || fail "xclip could not read the PNG"
+  # shellcheck disable=SC2034 # for the caller
+  clipboard_size=$(/usr/bin/identify -format "%wx%h" "$1") || fail "the clipboard PNG does not decode"
 }
 
 # True when something accepts connections on 127.0.0.1 at the given port (default 11342, the
@@ -106,3 +160,4 @@ start_image_server() {
   fi
   fail "the image server did not start listening on 11342"
 }
+

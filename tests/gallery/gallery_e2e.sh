@@ -45,28 +45,19 @@ fi
 # A cache file of the first title left by someone else would be served instead of a download.
 [ -e "$cached" ] && mv "$cached" "$work/kept.jpg"
 
-TMPDIR=$work/tmp "$program" >"$log" 2>&1 &
-pid=$!
-
-main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
-measure_window "$main"
-# Tile 3 (the gallery) is at (112, 40), 100 × 120; it opens on the release of the button.
-click_at 162 100
-gallery=$(wait_for_window "列表处理完毕！") || fail "tile 3 opened no gallery, or no title list came"
-measure_window "$gallery"
+start_program env TMPDIR="$work/tmp" "$program"
+open_tile 3 "列表处理完毕！" "tile 3 opened no gallery, or no title list came"
+gallery=$opened
 
 # The first entry of 列表框1, placed at (16, 32) in the client area.
 click_at 60 38
 wait_for_window "图片已经下载完毕！" >/dev/null || fail "the download did not finish"
 
-targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null) || fail "the clipboard is empty"
-grep -qx "image/png" <<<"$targets" || fail "the clipboard offers no image/png: $targets"
-xclip -selection clipboard -t image/png -o >"$work/clipboard.png" || fail "xclip could not read the PNG"
-got=$(/usr/bin/identify -format "%wx%h" "$work/clipboard.png") || fail "the clipboard PNG does not decode"
+read_clipboard_png "$work/clipboard.png"
 want=$(/usr/bin/identify -format "%wx%h" "$sample") || fail "the sample does not decode"
-[ "$got" = "$want" ] || fail "the clipboard picture is $got, the sample $want"
+[ "$clipboard_size" = "$want" ] || fail "the clipboard picture is $clipboard_size, the sample $want"
 cmp -s "$cached" "$sample" || fail "the cache file $cached does not hold the sample's bytes"
 
 press_escape "$gallery"
-main=$(wait_for_window "Zanvik1.2") || fail "MainWindow did not come back after the gallery closed"
+wait_for_main "MainWindow did not come back after the gallery closed"
 echo "PASS"

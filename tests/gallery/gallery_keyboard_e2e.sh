@@ -64,15 +64,9 @@ else
   mkdir "$images" && made_images=1
 fi
 
-TMPDIR=$work/tmp "$program" >"$log" 2>&1 &
-pid=$!
-
-main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
-measure_window "$main"
-# Tile 3 (the gallery) is at (112, 40), 100 × 120; it opens on the release of the button.
-click_at 162 100
-gallery=$(wait_for_window "列表处理完毕！") || fail "tile 3 opened no gallery, or no title list came"
-measure_window "$gallery"
+start_program env TMPDIR="$work/tmp" "$program"
+open_tile 3 "列表处理完毕！" "tile 3 opened no gallery, or no title list came"
+gallery=$opened
 
 # The first entry of 列表框1, placed at (16, 32) in the client area: a click gives the list the
 # focus and starts the first download, which disables the list until it is done.
@@ -92,6 +86,6 @@ wait_for_window "已将【$first】复制到剪切板" >/dev/null ||
   fail "Up after the download of $second did not go back to $first"
 
 press_escape "$gallery"
-main=$(wait_for_window "Zanvik1.2") || fail "MainWindow did not come back after the gallery closed"
+wait_for_main "MainWindow did not come back after the gallery closed"
 end_program_with_escape "$main"
 echo "PASS"

@@ -57,13 +57,9 @@ while read -r _ path; do
 done <"$work/gallery/sized.manifest"
 
 mkdir "$work/tmp"
-TMPDIR=$work/tmp "$program" >"$log" 2>&1 &
-pid=$!
-main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
-measure_window "$main"
-click_at 162 100
-gallery=$(wait_for_window "列表处理完毕！") || fail "tile 3 opened no gallery, or no title list came"
-measure_window "$gallery"
+start_program env TMPDIR="$work/tmp" "$program"
+open_tile 3 "列表处理完毕！" "tile 3 opened no gallery, or no title list came"
+gallery=$opened
 
 for round in $(seq "$rounds"); do
   download_by_clicks "$images" "$work/gallery/pictures" 120

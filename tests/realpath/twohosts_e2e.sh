@@ -64,15 +64,11 @@ while read -r _ path; do
 done <"$work/gallery/sized.manifest"
 
 # The X server listens on its socket file too, which the program reaches from its namespace.
-ip netns exec "$netns_client" env HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-  TMPDIR="$work/tmp" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" "$program" >"$log" 2>&1 &
-pid=$!
-main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
-measure_window "$main"
-click_at 162 100
-gallery=$(wait_for_window "列表处理完毕！") ||
-  fail "the gallery got no title list from the server at $netns_server_address"
-measure_window "$gallery"
+start_program ip netns exec "$netns_client" env HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+  TMPDIR="$work/tmp" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" "$program"
+open_tile 3 "列表处理完毕！" \
+  "the gallery got no title list from the server at $netns_server_address"
+gallery=$opened
 
 download_by_clicks "$images" "$work/gallery/pictures" 80
 check_cached "$images" "$work/gallery/pictures" "${cached_names[@]}"

@@ -34,17 +34,12 @@ picture=$work/picture.jpg
 /usr/bin/convert -size 320x240 plasma:fractal -quality 92 "$picture" || fail "convert made no JPEG"
 size=$(stat -c %s "$picture")
 
-"$program" >"$log" 2>&1 &
-pid=$!
-
-main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
-measure_window "$main"
-# Tile 4 (图片框4) at (320, 40), 104 × 120: it opens the share window as the button goes down.
-click_at 372 100
-share=$(wait_for_window "连接图片服务器成功") || fail "tile 4 opened no connected share window"
+start_program "$program"
+# Tile 4 (图片框4) opens the share window, which connects to the server at once.
+open_tile 4 "连接图片服务器成功" "tile 4 opened no connected share window"
+share=$opened
 xdotool search --onlyvisible --name "^Zanvik1.2\$" >/dev/null 2>&1 ||
   fail "MainWindow did not stay visible behind the share window"
-measure_window "$share"
 sleep 0.3
 
 # The title box (106, 20), 224 × 24.
@@ -86,6 +81,6 @@ cmp -s "$picture" "$work/export/$title.jpg" || fail "the stored picture differs 
 
 press_escape "$share"
 wait_until_gone "$done_caption" || fail "Esc did not close the share window"
-main=$(wait_for_window "Zanvik1.2") || fail "MainWindow is gone"
+wait_for_main "MainWindow is gone"
 end_program_with_escape "$main"
 echo "PASS"
