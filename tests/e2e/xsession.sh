@@ -1,8 +1,9 @@
 # Shell helpers for the whole-program tests under Xvfb, sourced by each test script.
 # The script sets `log` (the program's output file) before calling fail or start_program,
-# `server_log` when it runs an image server. start_program sets `pid` and `main` (MainWindow's
-# id), open_tile sets `opened` (the id of the window a tile opened). X and Y are the client-area
-# origin of the window last measured with measure_window.
+# `server_log` when it runs an image server, and `work` (its temporary folder) and `images` (the
+# gallery's cache folder) before using the cache-folder helpers. start_program sets `pid` and
+# `main` (MainWindow's id), open_tile sets `opened` (the id of the window a tile opened). X and Y
+# are the client-area origin of the window last measured with measure_window.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -107,6 +108,19 @@ read_clipboard_png() {
   clipboard_size=$(/usr/bin/identify -format "%wx%h" "$1") || fail "the clipboard PNG does not decode"
 }
 
+# stop_started: for the EXIT trap. Kills the program (`pid`) and the image server (`server_pid`)
+# where they are set and still run, waits for them, and empties both.
+stop_started() {
+  local each
+  for each in "${pid:-}" "${server_pid:-}"; do
+    [ -n "$each" ] || continue
+    kill "$each" 2>/dev/null
+    wait "$each" 2>/dev/null
+  done
+  pid=""
+  server_pid=""
+}
+
 # True when something accepts connections on 127.0.0.1 at the given port (default 11342, the
 # port compiled into the program).
 listening() {
@@ -161,3 +175,38 @@ start_image_server() {
   fail "the image server did not start listening on 11342"
 }
 
+# --- the gallery's cache folder: `images`, set by the script to "images" beside the program ---
+
+# make_cache_folder: makes `images` when it is missing and then sets `made_images`, so that
+# remove_made_cache_folder takes it away again.
+make_cache_folder() {
+  made_images=""
+  if [ ! -d "$images" ]; then
+    mkdir "$images" && made_images=1
+  fi
+}
+
+# remove_made_cache_folder: removes `images` when make_cache_folder made it and it is empty.
+remove_made_cache_folder() {
+  if [ -n "${made_images:-}" ]; then
+    rmdir "$images" 2>/dev/null
+  fi
+}
+
+# set_cache_aside: makes the cache folder (make_cache_folder) and moves every cached picture in
+# it to $work/kept, so that the run starts with no cache hit; put_cache_back undoes it.
+set_cache_aside() {
+  mkdir -p "$work/kept"
+  make_cache_folder
+  find "$images" -maxdepth 1 -type f -name '*.jpg' -exec mv -t "$work/kept" {} +
+}
+
+# put_cache_back: for the EXIT trap, after the program has ended. When set_cache_aside ran,
+# deletes the pictures cached during the run, moves those it put aside back, and removes the
+# folder when make_cache_folder made it; otherwise leaves the folder as it is.
+put_cache_back() {
+  [ -d "$work/kept" ] && [ -d "$images" ] || return 0
+  find "$images" -maxdepth 1 -type f -name '*.jpg' -delete
+  find "$work/kept" -maxdepth 1 -type f -exec mv -t "$images" {} +
+  remove_made_cache_folder
+}

@@ -10,29 +10,22 @@
 set -uo pipefail
 program=$1
 server=$2
+# shellcheck source=../e2e/xsession.sh
+source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 images="$(dirname "$program")/images"
 work=$(mktemp -d)
 log=$work/program.log
+server_log=$work/server.log
 made_images=""
 pid=""
 server_pid=""
 
 clean_up() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  wait 2>/dev/null
-  if [ -d "$images" ]; then
-    find "$images" -maxdepth 1 -type f -name '*.jpg' -delete
-    [ -d "$work/kept" ] && find "$work/kept" -maxdepth 1 -type f -exec mv -t "$images" {} +
-    [ -n "$made_images" ] && rmdir "$images" 2>/dev/null
-  fi
+  stop_started
+  put_cache_back
   rm -rf "$work"
 }
 trap clean_up EXIT
-
-server_log=$work/server.log
-# shellcheck source=../e2e/xsession.sh
-source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 
 # Waits (at most 15 s) until the cache folder holds a picture other than those named in $2
 # (one title a line) and window $1's caption says the download is done; prints that title.
@@ -55,14 +48,9 @@ wait_for_new_download() {
   return 1
 }
 
-mkdir "$work/tmp" "$work/kept"
+mkdir "$work/tmp"
 start_image_server "$server" "$work/data"
-
-if [ -d "$images" ]; then
-  find "$images" -maxdepth 1 -type f -name '*.jpg' -exec mv -t "$work/kept" {} +
-else
-  mkdir "$images" && made_images=1
-fi
+set_cache_aside
 
 start_program env TMPDIR="$work/tmp" "$program"
 open_tile 3 "列表处理完毕！" "tile 3 opened no gallery, or no title list came"

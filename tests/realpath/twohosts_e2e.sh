@@ -15,7 +15,6 @@ log=$work/program.log
 server_log=$work/server.log
 made_images=""
 pid=""
-cached_names=()
 
 # shellcheck source=harness.sh
 source "$(dirname "$0")/harness.sh"
@@ -25,14 +24,11 @@ source "$(dirname "$0")/netns.sh"
 source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 
 clean_up() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  stop_started
   realpath_cleanup
   netns_cleanup
-  local name
-  for name in "${cached_names[@]}"; do
-    rm -f "$images/$name"
-  done
-  [ -n "$made_images" ] && rmdir "$images" 2>/dev/null
+  remove_cache_files "$images"
+  remove_made_cache_folder
   rm -rf "$work"
 }
 trap clean_up EXIT
@@ -54,14 +50,8 @@ in_client "$refclient" upload --host "$netns_server_address" --port 11342 \
 mkdir -p "$work/config/zanvik" "$work/home" "$work/tmp"
 printf '# the group server\nserver = %s\n' "$netns_server_address" \
   >"$work/config/zanvik/zanvik.conf"
-if [ ! -d "$images" ]; then
-  mkdir "$images" && made_images=1
-fi
-while read -r _ path; do
-  name=$(basename "$path")
-  [ -e "$images/$name" ] && fail "a cache file $images/$name of an earlier run is in the way"
-  cached_names+=("$name")
-done <"$work/gallery/sized.manifest"
+make_cache_folder
+claim_cache_files "$images" "$work/gallery/sized.manifest"
 
 # The X server listens on its socket file too, which the program reaches from its namespace.
 start_program ip netns exec "$netns_client" env HOME="$work/home" XDG_CONFIG_HOME="$work/config" \

@@ -10,22 +10,20 @@
 set -uo pipefail
 program=$1
 server=$2
+# shellcheck source=../e2e/xsession.sh
+source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 work=$(mktemp -d)
 log=$work/program.log
 server_log=$work/server.log
 title=e2e_share_$$
 cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  stop_started
   rm -rf "$work"
 }
 trap cleanup EXIT
 # The program reads the user's server setting: an empty configuration folder of its own makes it
 # connect to the build's default address, where the server below listens.
 export XDG_CONFIG_HOME=$work/config
-
-# shellcheck source=../e2e/xsession.sh
-source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 
 mkdir "$work/export"
 start_image_server "$server" "$work/data" --no-samples
