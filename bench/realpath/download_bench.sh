@@ -27,9 +27,11 @@ refclient=$tools/zanvik_refclient
 
 work=$(mktemp -d)
 chmod 755 "$work"
-trap 'realpath_cleanup; rm -rf "$work"' EXIT
+trap 'realpath_cleanup; stop_baselines; rm -rf "$work"' EXIT
 # shellcheck source=../../tests/realpath/harness.sh
 source tests/realpath/harness.sh
+# shellcheck source=../support/baselines.sh
+source bench/support/baselines.sh
 
 make_gallery "$work/gallery" 0 20000 100000 1048576
 start_server "$server" "$work/data"
@@ -41,24 +43,7 @@ while read -r _ path; do
   cp "$path" "$work/www/${size%字节.jpg}.jpg"
 done <"$work/gallery/sized.manifest"
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-nginx_port=$(free_port)
-cat >"$work/nginx.conf" <<CONF
-daemon off;
-worker_processes 1;
-pid $work/nginx.pid;
-error_log $work/nginx-error.log;
-events { worker_connections 64; }
-http {
-  access_log off;
-  client_body_temp_path $work; proxy_temp_path $work; fastcgi_temp_path $work;
-  uwsgi_temp_path $work; scgi_temp_path $work;
-  server { listen 127.0.0.1:$nginx_port; root $work/www; }
-}
-CONF
-nginx -c "$work/nginx.conf" -e "$work/nginx-error.log" 2>/dev/null &
-realpath_pids+=($!)
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$nginx_port") 2>/dev/null && break; sleep 0.05; done
+start_nginx "$work/www"
 
 line_options=(--piece 1448 --rate-mbit 10 --latency-ms 20)
 start_proxy ours 127.0.0.1 "$server_port" "${line_options[@]}"

@@ -25,25 +25,21 @@ chmod 755 "$work"
 pids=()
 as_owner=()
 [ "$(id -u)" -eq 0 ] && as_owner=(runuser -u nobody --)
+# shellcheck source=../support/baselines.sh
+source bench/support/baselines.sh
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  stop_baselines
   [ -d "$work/pg" ] && "${as_owner[@]}" "$pgbin/pg_ctl" -D "$work/pg" -m immediate stop >/dev/null 2>&1 || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-wait_port() { for _ in $(seq 200); do (exec 3<>/dev/tcp/127.0.0.1/"$1") 2>/dev/null && return 0; sleep 0.05; done; return 1; }
 logged_port() { for _ in $(seq 200); do p=$(grep -o 'listening on 127.0.0.1:[0-9]*' "$1" | cut -d: -f2) && [ -n "$p" ] && { echo "$p"; return 0; }; sleep 0.05; done; return 1; }
 
 # The 1 MiB JPEG of bench/server/run.sh.
 mkdir -p "$work/pictures" "$work/www"
-/usr/bin/convert -size 500x500 xc: +noise Random -quality 90 "$work/noise.jpg"
-python3 - "$work/noise.jpg" "$work/pictures/big.jpg" <<'PY'
-import sys
-data = open(sys.argv[1], 'rb').read()
-open(sys.argv[2], 'wb').write(data + b'\0' * ((1 << 20) - len(data)))
-PY
+make_mib_jpeg "$work/pictures/big.jpg"
 cp "$work/pictures/big.jpg" "$work/www/big.jpg"
 
 # PostgreSQL: a scratch cluster. fsync is off: only reads are measured.
@@ -79,36 +75,9 @@ pids+=($!)
 wait_port "$haproxy_port"
 sleep 1.5 # the first health checks
 
-list_size=$(python3 - "$sqlite_port" <<'PY'
-import socket, sys, time
-s = socket.create_connection(("127.0.0.1", int(sys.argv[1])))
-s.sendall(b"[reqimgtitle]"); time.sleep(0.2); print(len(s.recv(1 << 20)))
-PY
-)
-
-redis_port=$(free_port)
-redis-server --bind 127.0.0.1 --port "$redis_port" --save '' --appendonly no --dir "$work" >/dev/null &
-pids+=($!)
-wait_port "$redis_port"
-redis-cli -p "$redis_port" SET titles "$(head -c "$list_size" /dev/zero | tr '\0' 'x')" >/dev/null
-
-nginx_port=$(free_port)
-cat >"$work/nginx.conf" <<CONF
-daemon off;
-worker_processes 1;
-pid $work/nginx.pid;
-error_log $work/nginx-error.log;
-events { worker_connections 64; }
-http {
-  access_log off;
-  client_body_temp_path $work; proxy_temp_path $work; fastcgi_temp_path $work;
-  uwsgi_temp_path $work; scgi_temp_path $work;
-  server { listen 127.0.0.1:$nginx_port; root $work/www; }
-}
-CONF
-nginx -c "$work/nginx.conf" -e "$work/nginx-error.log" 2>/dev/null &
-pids+=($!)
-wait_port "$nginx_port"
+list_size=$(title_list_bytes "$sqlite_port")
+start_redis "$list_size"
+start_nginx "$work/www"
 
 echo "title list of $list_size bytes, ${seconds}s per rate; downloads: median of $repeats"
 declare -A lists downloads
@@ -122,9 +91,7 @@ done
 for setup in sqlite:$sqlite_port postgres:$pg1_port haproxy:$haproxy_port; do
   downloads[${setup%%:*}]=$("$load" download "${setup#*:}" big "$repeats" | cut -d' ' -f1)
 done
-downloads[nginx]=$(for _ in $(seq "$repeats"); do
-                     curl -s -o /dev/null -w '%{time_total}\n' "http://127.0.0.1:$nginx_port/big.jpg"
-                   done | sort -n | awk '{ t[NR] = $1 } END { printf "%.3f", t[int((NR + 1) / 2)] * 1000 }')
+downloads[nginx]=$(curl_median_ms "http://127.0.0.1:$nginx_port/big.jpg" "$repeats")
 
 python3 - <<PY
 lists = {k: float(v) for k, v in {$(for k in "${!lists[@]}"; do printf '"%s": "%s", ' "$k" "${lists[$k]}"; done)}.items()}

@@ -24,16 +24,10 @@ differing_pixels() {
   /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
 }
 
-TMPDIR=$work/tmp "$program" >"$log" 2>&1 &
-pid=$!
-
-main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
-measure_window "$main"
-# Tile 1 (the designer) is at (8, 40), 100 × 120; it opens on the release of the button.
-click_at 58 100
-designer=$(wait_for_window "设计区") || fail "tile 1 opened no designer"
+start_program env TMPDIR="$work/tmp" "$program"
+open_tile 1 "设计区" "tile 1 opened no designer"
+designer=$opened
 wait_until_gone "Zanvik1.2" || fail "MainWindow stayed visible while the designer was open"
-measure_window "$designer"
 sleep 0.5
 grab_picture "$work/initial.png"
 
@@ -63,11 +57,8 @@ grab_picture "$work/dragged.png"
 # 复制图片 (按钮1): group box (8, 272) + (384, 96), 88 × 24.
 click_at 436 380
 sleep 0.5
-targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null) || fail "the clipboard is empty"
-grep -qx "image/png" <<<"$targets" || fail "the clipboard offers no image/png: $targets"
-xclip -selection clipboard -t image/png -o >"$work/clipboard.png" || fail "xclip could not read the PNG"
-size=$(/usr/bin/identify -format "%wx%h" "$work/clipboard.png") || fail "the clipboard PNG does not decode"
-[ "$size" = "184x200" ] || fail "the clipboard picture is $size, not 184x200"
+read_clipboard_png "$work/clipboard.png"
+[ "$clipboard_size" = "184x200" ] || fail "the clipboard picture is $clipboard_size, not 184x200"
 grab_picture "$work/screen.png"
 diff=$(differing_pixels "$work/clipboard.png" "$work/screen.png")
 [ "$diff" = 0 ] || fail "the clipboard picture differs from the screen in $diff pixels"
@@ -77,6 +68,6 @@ diff=$(differing_pixels "$work/clipboard.png" "$work/screen.png")
 
 press_escape "$designer"
 wait_until_gone "设计区" || fail "Esc did not close the designer"
-main=$(wait_for_window "Zanvik1.2") || fail "MainWindow did not come back"
+wait_for_main "MainWindow did not come back"
 end_program_with_escape "$main"
 echo "PASS"

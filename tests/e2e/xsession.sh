@@ -1,7 +1,9 @@
 # Shell helpers for the whole-program tests under Xvfb, sourced by each test script.
-# The script sets `log` (the program's output file) before calling fail, `server_log` when it
-# runs an image server, and `pid` once the program runs. X and Y are the client-area origin of the window last measured with
-# measure_window.
+# The script sets `log` (the program's output file) before calling fail or start_program,
+# `server_log` when it runs an image server, and `work` (its temporary folder) and `images` (the
+# gallery's cache folder) before using the cache-folder helpers. start_program sets `pid` and
+# `main` (MainWindow's id), open_tile sets `opened` (the id of the window a tile opened). X and Y
+# are the client-area origin of the window last measured with measure_window.
 
 fail() {
   echo "FAIL: $*" >&2
@@ -51,6 +53,72 @@ click_at() {
   sleep 0.1
   xdotool mouseup 1
   sleep 0.2
+}
+
+# launch_program COMMAND [ARG...]: runs the program's command line in the background with its
+# output in `log` and sets `pid`. A wrapper that ends in exec (env, ip netns exec) keeps `pid`
+# the program's own id.
+launch_program() {
+  "$@" >"$log" 2>&1 &
+  pid=$!
+}
+
+# wait_for_main MESSAGE: waits (at most 15 s) for MainWindow ("Zanvik1.2"), sets `main` to its
+# id and X, Y, WIDTH and HEIGHT to its client area. Fails with MESSAGE when it does not show.
+wait_for_main() {
+  main=$(wait_for_window "Zanvik1.2") || fail "$1"
+  measure_window "$main"
+}
+
+# start_program COMMAND [ARG...]: launch_program, then wait_for_main: sets `pid`, `main` and
+# MainWindow's client area; fails when MainWindow does not show.
+start_program() {
+  launch_program "$@"
+  wait_for_main "no window titled Zanvik1.2 appeared"
+}
+
+# open_tile TILE CAPTION MESSAGE: clicks tile TILE (1 to 4) of MainWindow (`main`), waits (at
+# most 15 s) for a visible window titled CAPTION, sets `opened` to its id and X, Y, WIDTH and
+# HEIGHT to its client area. Fails with MESSAGE when no such window shows. The tiles' client
+# rectangles: 1, the designer, (8, 40); 3, the gallery, (112, 40); 2, About, (216, 40); each
+# 100 × 120; 4, share, (320, 40), 104 × 120. Each is clicked at its centre; tiles 1 to 3 open on
+# the release of the button, tile 4 as it goes down.
+open_tile() {
+  measure_window "$main"
+  case $1 in
+    1) click_at 58 100 ;;
+    2) click_at 266 100 ;;
+    3) click_at 162 100 ;;
+    4) click_at 372 100 ;;
+    *) fail "there is no tile $1" ;;
+  esac
+  opened=$(wait_for_window "$2") || fail "$3"
+  measure_window "$opened"
+}
+
+# read_clipboard_png FILE: reads the clipboard as image/png (xclip) into FILE and sets
+# `clipboard_size` to its WIDTHxHEIGHT. Fails when the clipboard is empty, offers no PNG, or the
+# PNG does not decode.
+read_clipboard_png() {
+  local targets
+  targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null) || fail "the clipboard is empty"
+  grep -qx "image/png" <<<"$targets" || fail "the clipboard offers no image/png: $targets"
+  xclip -selection clipboard -t image/png -o >"$1" || fail "xclip could not read the PNG"
+  # shellcheck disable=SC2034 # for the caller
+  clipboard_size=$(/usr/bin/identify -format "%wx%h" "$1") || fail "the clipboard PNG does not decode"
+}
+
+# stop_started: for the EXIT trap. Kills the program (`pid`) and the image server (`server_pid`)
+# where they are set and still run, waits for them, and empties both.
+stop_started() {
+  local each
+  for each in "${pid:-}" "${server_pid:-}"; do
+    [ -n "$each" ] || continue
+    kill "$each" 2>/dev/null
+    wait "$each" 2>/dev/null
+  done
+  pid=""
+  server_pid=""
 }
 
 # True when something accepts connections on 127.0.0.1 at the given port (default 11342, the
@@ -105,4 +173,40 @@ start_image_server() {
     exit 77
   fi
   fail "the image server did not start listening on 11342"
+}
+
+# --- the gallery's cache folder: `images`, set by the script to "images" beside the program ---
+
+# make_cache_folder: makes `images` when it is missing and then sets `made_images`, so that
+# remove_made_cache_folder takes it away again.
+make_cache_folder() {
+  made_images=""
+  if [ ! -d "$images" ]; then
+    mkdir "$images" && made_images=1
+  fi
+}
+
+# remove_made_cache_folder: removes `images` when make_cache_folder made it and it is empty.
+remove_made_cache_folder() {
+  if [ -n "${made_images:-}" ]; then
+    rmdir "$images" 2>/dev/null
+  fi
+}
+
+# set_cache_aside: makes the cache folder (make_cache_folder) and moves every cached picture in
+# it to $work/kept, so that the run starts with no cache hit; put_cache_back undoes it.
+set_cache_aside() {
+  mkdir -p "$work/kept"
+  make_cache_folder
+  find "$images" -maxdepth 1 -type f -name '*.jpg' -exec mv -t "$work/kept" {} +
+}
+
+# put_cache_back: for the EXIT trap, after the program has ended. When set_cache_aside ran,
+# deletes the pictures cached during the run, moves those it put aside back, and removes the
+# folder when make_cache_folder made it; otherwise leaves the folder as it is.
+put_cache_back() {
+  [ -d "$work/kept" ] && [ -d "$images" ] || return 0
+  find "$images" -maxdepth 1 -type f -name '*.jpg' -delete
+  find "$work/kept" -maxdepth 1 -type f -exec mv -t "$images" {} +
+  remove_made_cache_folder
 }

@@ -10,29 +10,22 @@
 set -uo pipefail
 program=$1
 server=$2
+# shellcheck source=../e2e/xsession.sh
+source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 images="$(dirname "$program")/images"
 work=$(mktemp -d)
 log=$work/program.log
+server_log=$work/server.log
 made_images=""
 pid=""
 server_pid=""
 
 clean_up() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-  wait 2>/dev/null
-  if [ -d "$images" ]; then
-    find "$images" -maxdepth 1 -type f -name '*.jpg' -delete
-    [ -d "$work/kept" ] && find "$work/kept" -maxdepth 1 -type f -exec mv -t "$images" {} +
-    [ -n "$made_images" ] && rmdir "$images" 2>/dev/null
-  fi
+  stop_started
+  put_cache_back
   rm -rf "$work"
 }
 trap clean_up EXIT
-
-server_log=$work/server.log
-# shellcheck source=../e2e/xsession.sh
-source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 
 # Waits (at most 15 s) until the cache folder holds a picture other than those named in $2
 # (one title a line) and window $1's caption says the download is done; prints that title.
@@ -55,24 +48,13 @@ wait_for_new_download() {
   return 1
 }
 
-mkdir "$work/tmp" "$work/kept"
+mkdir "$work/tmp"
 start_image_server "$server" "$work/data"
+set_cache_aside
 
-if [ -d "$images" ]; then
-  find "$images" -maxdepth 1 -type f -name '*.jpg' -exec mv -t "$work/kept" {} +
-else
-  mkdir "$images" && made_images=1
-fi
-
-TMPDIR=$work/tmp "$program" >"$log" 2>&1 &
-pid=$!
-
-main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
-measure_window "$main"
-# Tile 3 (the gallery) is at (112, 40), 100 × 120; it opens on the release of the button.
-click_at 162 100
-gallery=$(wait_for_window "列表处理完毕！") || fail "tile 3 opened no gallery, or no title list came"
-measure_window "$gallery"
+start_program env TMPDIR="$work/tmp" "$program"
+open_tile 3 "列表处理完毕！" "tile 3 opened no gallery, or no title list came"
+gallery=$opened
 
 # The first entry of 列表框1, placed at (16, 32) in the client area: a click gives the list the
 # focus and starts the first download, which disables the list until it is done.
@@ -92,6 +74,6 @@ wait_for_window "已将【$first】复制到剪切板" >/dev/null ||
   fail "Up after the download of $second did not go back to $first"
 
 press_escape "$gallery"
-main=$(wait_for_window "Zanvik1.2") || fail "MainWindow did not come back after the gallery closed"
+wait_for_main "MainWindow did not come back after the gallery closed"
 end_program_with_escape "$main"
 echo "PASS"

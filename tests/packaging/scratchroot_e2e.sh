@@ -95,10 +95,9 @@ cmp -s "$work/stored" "$work/restored-list" ||
 home="$work/home"
 mkdir -p "$home/.config" "$home/.cache" "$home/.local/share" "$work/runtime"
 chmod 0700 "$work/runtime"
-env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
+launch_program env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
   XDG_DATA_HOME="$home/.local/share" XDG_RUNTIME_DIR="$work/runtime" \
-  "$root/usr/bin/zanvik" >"$log" 2>&1 &
-pid=$!
-main=$(wait_for_window "Zanvik1.2") || fail "the unpacked program showed no window titled Zanvik1.2"
+  "$root/usr/bin/zanvik"
+wait_for_main "the unpacked program showed no window titled Zanvik1.2"
 end_program_with_escape "$main"
 echo PASS

@@ -10,30 +10,25 @@
 # Usage: gallery_realpath_e2e.sh PROGRAM SERVER SEGPROXY REFCLIENT  (inside xvfb-run)
 set -uo pipefail
 program=$1 server=$2 segproxy=$3 refclient=$4
+# shellcheck source=harness.sh
+source "$(dirname "$0")/harness.sh"
+# shellcheck source=../e2e/xsession.sh
+source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 images="$(dirname "$program")/images"
 work=$(mktemp -d)
 log=$work/program.log
+server_log=$work/server.log
 made_images=""
 pid=""
-cached_names=()
 
 clean_up() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  stop_started
   realpath_cleanup
-  local name
-  for name in "${cached_names[@]}"; do
-    rm -f "$images/$name"
-  done
-  [ -n "$made_images" ] && rmdir "$images" 2>/dev/null
+  remove_cache_files "$images"
+  remove_made_cache_folder
   rm -rf "$work"
 }
 trap clean_up EXIT
-
-# shellcheck source=harness.sh
-source "$(dirname "$0")/harness.sh"
-server_log=$work/server.log
-# shellcheck source=../e2e/xsession.sh
-source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 
 if listening 11342; then
   echo "SKIP: something already listens on 127.0.0.1:11342, the port the program connects to"
@@ -47,32 +42,20 @@ read -r -a path_options <<<"${ZANVIK_REALPATH_PROXY_OPTIONS:---down-piece 1448 -
 start_proxy program 127.0.0.1 "$server_port" --port 11342 "${path_options[@]}"
 rounds=${ZANVIK_REALPATH_ROUNDS:-1}
 
-if [ ! -d "$images" ]; then
-  mkdir "$images" && made_images=1
-fi
-while read -r _ path; do
-  name=$(basename "$path")
-  [ -e "$images/$name" ] && fail "a cache file $images/$name of an earlier run is in the way"
-  cached_names+=("$name")
-done <"$work/gallery/sized.manifest"
+make_cache_folder
+claim_cache_files "$images" "$work/gallery/sized.manifest"
 
 mkdir "$work/tmp"
-TMPDIR=$work/tmp "$program" >"$log" 2>&1 &
-pid=$!
-main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
-measure_window "$main"
-click_at 162 100
-gallery=$(wait_for_window "列表处理完毕！") || fail "tile 3 opened no gallery, or no title list came"
-measure_window "$gallery"
+start_program env TMPDIR="$work/tmp" "$program"
+open_tile 3 "列表处理完毕！" "tile 3 opened no gallery, or no title list came"
+gallery=$opened
 
 for round in $(seq "$rounds"); do
   download_by_clicks "$images" "$work/gallery/pictures" 120
   check_cached "$images" "$work/gallery/pictures" "${cached_names[@]}"
   [ "$realpath_failures" -gt 0 ] && break
   if [ "$round" -lt "$rounds" ]; then
-    for name in "${cached_names[@]}"; do
-      rm -f "$images/$name"
-    done
+    remove_cache_files "$images"
   fi
 done
 echo "program: $downloads downloads in $rounds round(s)"

@@ -7,6 +7,7 @@
 realpath_pids=()
 realpath_failures=0
 downloads=0 # counted by download_by_clicks
+cached_names=() # the gallery's cache files of a test's pictures, by claim_cache_files
 
 # Kills every process these helpers started, by its own id, and waits for it.
 realpath_cleanup() {
@@ -231,5 +232,25 @@ check_cached() {
     elif ! cmp -s "$images/$name" "$pictures/$name"; then
       check_failed "cache file $name differs ($(stat -c %s "$images/$name") vs $(stat -c %s "$pictures/$name") bytes)"
     fi
+  done
+}
+
+# claim_cache_files IMAGES MANIFEST: adds to `cached_names` the name of the cache file that each
+# picture of the manifest gets in the gallery's cache folder IMAGES. Fails (xsession.sh) when one
+# is there already, left by an earlier run: it would be a cache hit instead of a download.
+claim_cache_files() {
+  local images=$1 manifest=$2 path name
+  while read -r _ path; do
+    name=$(basename "$path")
+    [ -e "$images/$name" ] && fail "a cache file $images/$name of an earlier run is in the way"
+    cached_names+=("$name")
+  done <"$manifest"
+}
+
+# remove_cache_files IMAGES: deletes the cache files named in `cached_names` from IMAGES.
+remove_cache_files() {
+  local name
+  for name in "${cached_names[@]}"; do
+    rm -f "$1/$name"
   done
 }

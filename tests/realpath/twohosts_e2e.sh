@@ -15,7 +15,6 @@ log=$work/program.log
 server_log=$work/server.log
 made_images=""
 pid=""
-cached_names=()
 
 # shellcheck source=harness.sh
 source "$(dirname "$0")/harness.sh"
@@ -25,14 +24,11 @@ source "$(dirname "$0")/netns.sh"
 source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 
 clean_up() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  stop_started
   realpath_cleanup
   netns_cleanup
-  local name
-  for name in "${cached_names[@]}"; do
-    rm -f "$images/$name"
-  done
-  [ -n "$made_images" ] && rmdir "$images" 2>/dev/null
+  remove_cache_files "$images"
+  remove_made_cache_folder
   rm -rf "$work"
 }
 trap clean_up EXIT
@@ -54,25 +50,15 @@ in_client "$refclient" upload --host "$netns_server_address" --port 11342 \
 mkdir -p "$work/config/zanvik" "$work/home" "$work/tmp"
 printf '# the group server\nserver = %s\n' "$netns_server_address" \
   >"$work/config/zanvik/zanvik.conf"
-if [ ! -d "$images" ]; then
-  mkdir "$images" && made_images=1
-fi
-while read -r _ path; do
-  name=$(basename "$path")
-  [ -e "$images/$name" ] && fail "a cache file $images/$name of an earlier run is in the way"
-  cached_names+=("$name")
-done <"$work/gallery/sized.manifest"
+make_cache_folder
+claim_cache_files "$images" "$work/gallery/sized.manifest"
 
 # The X server listens on its socket file too, which the program reaches from its namespace.
-ip netns exec "$netns_client" env HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
-  TMPDIR="$work/tmp" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" "$program" >"$log" 2>&1 &
-pid=$!
-main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
-measure_window "$main"
-click_at 162 100
-gallery=$(wait_for_window "列表处理完毕！") ||
-  fail "the gallery got no title list from the server at $netns_server_address"
-measure_window "$gallery"
+start_program ip netns exec "$netns_client" env HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
+  TMPDIR="$work/tmp" DISPLAY="$DISPLAY" XAUTHORITY="${XAUTHORITY:-}" "$program"
+open_tile 3 "列表处理完毕！" \
+  "the gallery got no title list from the server at $netns_server_address"
+gallery=$opened
 
 download_by_clicks "$images" "$work/gallery/pictures" 80
 check_cached "$images" "$work/gallery/pictures" "${cached_names[@]}"

@@ -10,22 +10,20 @@
 set -uo pipefail
 program=$1
 server=$2
+# shellcheck source=../e2e/xsession.sh
+source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 work=$(mktemp -d)
 log=$work/program.log
 server_log=$work/server.log
 title=e2e_share_$$
 cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${server_pid:-}" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  stop_started
   rm -rf "$work"
 }
 trap cleanup EXIT
 # The program reads the user's server setting: an empty configuration folder of its own makes it
 # connect to the build's default address, where the server below listens.
 export XDG_CONFIG_HOME=$work/config
-
-# shellcheck source=../e2e/xsession.sh
-source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 
 mkdir "$work/export"
 start_image_server "$server" "$work/data" --no-samples
@@ -34,17 +32,12 @@ picture=$work/picture.jpg
 /usr/bin/convert -size 320x240 plasma:fractal -quality 92 "$picture" || fail "convert made no JPEG"
 size=$(stat -c %s "$picture")
 
-"$program" >"$log" 2>&1 &
-pid=$!
-
-main=$(wait_for_window "Zanvik1.2") || fail "no window titled Zanvik1.2 appeared"
-measure_window "$main"
-# Tile 4 (图片框4) at (320, 40), 104 × 120: it opens the share window as the button goes down.
-click_at 372 100
-share=$(wait_for_window "连接图片服务器成功") || fail "tile 4 opened no connected share window"
+start_program "$program"
+# Tile 4 (图片框4) opens the share window, which connects to the server at once.
+open_tile 4 "连接图片服务器成功" "tile 4 opened no connected share window"
+share=$opened
 xdotool search --onlyvisible --name "^Zanvik1.2\$" >/dev/null 2>&1 ||
   fail "MainWindow did not stay visible behind the share window"
-measure_window "$share"
 sleep 0.3
 
 # The title box (106, 20), 224 × 24.
@@ -86,6 +79,6 @@ cmp -s "$picture" "$work/export/$title.jpg" || fail "the stored picture differs 
 
 press_escape "$share"
 wait_until_gone "$done_caption" || fail "Esc did not close the share window"
-main=$(wait_for_window "Zanvik1.2") || fail "MainWindow is gone"
+wait_for_main "MainWindow is gone"
 end_program_with_escape "$main"
 echo "PASS"
