@@ -9,9 +9,18 @@ set(ZANVIK_WARNING_FLAGS
     # at their defaults on purpose; gcc warns about each of those, clang does not.
     -Wno-missing-field-initializers)
 
+# GCC 12 reports null dereferences and overlapping copies inside libstdc++'s string and stream
+# code, and inside Asio's scheduler, once they are inlined: known false positives of that
+# compiler. A folder whose code meets them sets ZANVIK_QUIET_GCC_FALSE_POSITIVES before it makes
+# its targets; clang still checks that code for null dereferences.
+set(ZANVIK_GCC_FALSE_POSITIVE_FLAGS $<$<CXX_COMPILER_ID:GNU>:-Wno-null-dereference -Wno-restrict>)
+
 function(zanvik_apply_settings target)
     target_compile_features(${target} PUBLIC cxx_std_20)
     target_compile_options(${target} PRIVATE ${ZANVIK_WARNING_FLAGS})
+    if(ZANVIK_QUIET_GCC_FALSE_POSITIVES)
+        target_compile_options(${target} PRIVATE ${ZANVIK_GCC_FALSE_POSITIVE_FLAGS})
+    endif()
     if(ZANVIK_WARNINGS_AS_ERRORS)
         target_compile_options(${target} PRIVATE -Werror)
     endif()

@@ -8,6 +8,7 @@
 #include "foundation/windows/layerstate.h"
 #include "foundation/windows/pictureboxwidget.h"
 #include "tests/foundation/windows/windowtesting.h"
+#include "tests/support/rowname.h"
 
 #include <QFontInfo>
 #include <QTest>
@@ -163,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false},
         TileCase{"AReleaseThatFindsItUnarmedDoesNothing", "标签4", "图片框2", false, false, false},
         TileCase{"Tile4LeavesTheFlagAlone", "图片框4", "图片框4", true, false, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zanvik::testing::rowName);
 
 TEST_F(Launcher, AboutWindowShowsItsFourLinesOverTheBackground) {
     testing::afterLoopStarts([] {

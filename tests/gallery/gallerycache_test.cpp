@@ -9,6 +9,7 @@
 #include "gallery/picturecache.h"
 #include "tests/gallery/gallerytestfixture.h"
 #include "tests/link/eventpump.h"
+#include "tests/support/rowname.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -76,7 +77,7 @@ TEST_P(SafeTitleTest, OnlyTitlesThatAreOneHarmlessFileNameGetACachePath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, SafeTitleTest, ::testing::ValuesIn(titleCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zanvik::testing::rowName);
 
 TEST_F(GalleryTest, ACachedPictureIsShownAndCopiedWithoutTheNetwork) {
     const std::string picture = jpegOfSize(1800);
@@ -115,7 +116,7 @@ TEST_P(BrokenCacheFileTest, IsAMissAndTheDownloadReplacesIt) {
     writeWholeFile(cache.fileOf(firstTitle), GetParam().bytes());
     const std::string picture = jpegOfSize(1300);
     download(0, {picture});
-    EXPECT_EQ(readWholeFile(cache.fileOf(firstTitle)), picture);
+    EXPECT_EQ(fileContents(cache.fileOf(firstTitle)), picture);
     EXPECT_EQ(clipboardImage().size(), QSize(40, 30));
 }
 
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenCacheCase{"empty", [] { return std::string(); }},
                       BrokenCacheCase{"notAPicture", [] { return std::string("text"); }},
                       BrokenCacheCase{"cutShort", [] { return jpegOfSize(1000).substr(0, 500); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zanvik::testing::rowName);
 
 // Titles with "*" or "?" never come from our server (it stores their full-width forms); from
 // another server they are shown and copied but never touch the cache, so no pattern matches.
@@ -187,7 +188,7 @@ std::vector<TitleCase> unsafeCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, UnsafeTitleTest, ::testing::ValuesIn(unsafeCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zanvik::testing::rowName);
 
 } // namespace
 } // namespace zanvik::testing

@@ -6,6 +6,7 @@
 #include "gallery/gallerytexts.h"
 #include "tests/gallery/gallerytestfixture.h"
 #include "tests/link/eventpump.h"
+#include "tests/support/rowname.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -41,7 +42,7 @@ TEST_F(GalleryTest, PartsOf1000And1000And500AreCountedCachedShownAndCopied) {
     const std::vector<std::string> seen = arrive("[/nextimgdata]");
     EXPECT_EQ(seen, (std::vector<std::string>{"加载图片碎片长度：14，已加载：2500",
                                               copiedCaption(firstTitle), "图片已经下载完毕！"}));
-    EXPECT_EQ(readWholeFile(cache.fileOf(firstTitle)), picture);
+    EXPECT_EQ(fileContents(cache.fileOf(firstTitle)), picture);
     EXPECT_EQ(clipboardImage().size(), QSize(40, 30));
     EXPECT_TRUE(listEnabled());
     EXPECT_TRUE(processState().downloadFinished);
@@ -80,7 +81,7 @@ TEST_P(JoinedArrivalTest, KeepsEveryByteAndFinishesOnce) {
                                 std::to_string(first.size()))
         << "one arrival caption for the whole arrival";
     const std::string title = "duang的一下就冷场了就像加了特效一样";
-    EXPECT_EQ(readWholeFile(cache.fileOf(title)), picture);
+    EXPECT_EQ(fileContents(cache.fileOf(title)), picture);
     EXPECT_EQ(clipboardImage().size(), QSize(40, 30));
     EXPECT_TRUE(listEnabled());
     EXPECT_TRUE(processState().downloadFinished);
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                       JoinedCase{"wholePictureThenEndTag", 0, "", {}},
                       JoinedCase{"endTagThenTitleList", 1500, "[reqimgtitle]甲,乙", {"甲", "乙"}},
                       JoinedCase{"restEndTagAndTitleList", 700, "[reqimgtitle]新的", {"新的"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zanvik::testing::rowName);
 
 TEST_F(GalleryTest, AListJoinedBeforeTheEndTagIsLeftAsTheEndTag) {
     const std::string picture = jpegOfSize(1500);
@@ -112,7 +113,7 @@ TEST_F(GalleryTest, AListJoinedBeforeTheEndTagIsLeftAsTheEndTag) {
     arrive(picture);
     sent();
     arrive("[reqimgtitle]" + gbk("甲,乙") + "[/nextimgdata]");
-    EXPECT_EQ(readWholeFile(cache.fileOf("duang的一下就冷场了就像加了特效一样")), picture)
+    EXPECT_EQ(fileContents(cache.fileOf("duang的一下就冷场了就像加了特效一样")), picture)
         << "no list bytes glued to the picture";
     EXPECT_EQ(list()->count(), 30) << "the list cannot be told from the end tag's arrival";
     EXPECT_EQ(caption(), "图片已经下载完毕！");
@@ -147,7 +148,7 @@ TEST_F(GalleryTest, PictureIsStoredUnderTheRequestedTitleWhenAListArrivesMeanwhi
     fillList("另一个,再一个");
     EXPECT_FALSE(listEnabled()) << "a title list does not end the busy state";
     const std::vector<std::string> seen = arrive("[/nextimgdata]");
-    EXPECT_EQ(readWholeFile(cache.fileOf("duang的一下，很亮，很柔")), picture);
+    EXPECT_EQ(fileContents(cache.fileOf("duang的一下，很亮，很柔")), picture);
     EXPECT_EQ(cache.names(), std::vector<std::string>{"duang的一下，很亮，很柔.jpg"});
     EXPECT_EQ(seen.at(1), copiedCaption("duang的一下，很亮，很柔"));
     EXPECT_TRUE(listEnabled());
@@ -179,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"notAPicture", [] { return std::vector<std::string>{"hello"}; }},
         BrokenCase{"truncatedJpeg",
                    [] { return std::vector<std::string>{jpegOfSize(2000).substr(0, 600)}; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zanvik::testing::rowName);
 
 TEST_F(GalleryTest, DisconnectionDuringADownloadLeavesTheBusyStateAndCachesNothing) {
     select(0);
@@ -238,7 +239,7 @@ TEST_P(DownloadLimitTest, APictureLargerThanTheLimitFailsAndAsksForNoMore) {
 INSTANTIATE_TEST_SUITE_P(Limits, DownloadLimitTest,
                          ::testing::Values(LimitCase{"exactlyTheLimit", 100, true},
                                            LimitCase{"oneByteMore", 101, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zanvik::testing::rowName);
 
 TEST_F(GalleryTest, AnEndTagNoRequestAskedForShowsAndCopiesButStoresNothing) {
     processState().downloadBuffer = ByteBuffer::fromString(jpegOfSize(900));

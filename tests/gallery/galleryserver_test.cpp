@@ -38,7 +38,7 @@ TEST_F(GalleryServerTest, ListsTheSamplesAndDownloadsOneIntoTheCacheAndTheClipbo
     ASSERT_TRUE(waitForCaption("图片已经下载完毕！"));
     const std::string expected(reinterpret_cast<const char*>(samples[pick].bytes.data()),
                                samples[pick].bytes.size());
-    EXPECT_EQ(readWholeFile(cache.fileOf(samples[pick].titleUtf8)), expected);
+    EXPECT_EQ(fileContents(cache.fileOf(samples[pick].titleUtf8)), expected);
     const QImage sample = QImage::fromData(reinterpret_cast<const uchar*>(expected.data()),
                                            static_cast<int>(expected.size()));
     ASSERT_FALSE(sample.isNull());

@@ -5,6 +5,7 @@
 #include "foundation/values/gbkcodec.h"
 #include "gallery/gallerytexts.h"
 #include "tests/link/eventpump.h"
+#include "tests/support/filecontents.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -68,11 +69,6 @@ std::string jpegOfSize(std::size_t size, int width, int height) {
     jpeg.append(encoded.constData() + 2, static_cast<std::size_t>(encoded.size()) - 2);
     EXPECT_EQ(jpeg.size(), size);
     return jpeg;
-}
-
-std::string readWholeFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void writeWholeFile(const fs::path& path, std::string_view bytes) {

@@ -3,6 +3,7 @@
 #include "foundation/values/text.h"
 #include "foundation/windows/windowlayer.h"
 #include "gallery/gallerywindow.h"
+#include "tests/support/filecontents.h"
 #include "tests/support/loopbacklistener.h"
 
 #include <QImage>
@@ -42,7 +43,6 @@ private:
 // A JPEG of exactly `size` bytes (at least about 700) that decodes to width × height pixels:
 // a small encoded picture padded with a comment segment.
 std::string jpegOfSize(std::size_t size, int width = 40, int height = 30);
-std::string readWholeFile(const std::filesystem::path& path);
 void writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
 // GBK bytes of a UTF-8 text, as a string for the wire.
 std::string gbk(std::string_view utf8);

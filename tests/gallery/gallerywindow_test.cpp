@@ -6,6 +6,7 @@
 #include "tests/gallery/gallerytestfixture.h"
 #include "tests/link/eventpump.h"
 #include "tests/link/settingsfolder.h"
+#include "tests/support/rowname.h"
 
 #include <QListWidget>
 #include <algorithm>
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleListCase{"twoCommas", "a,,b", {"a", "", "b"}},
                       TitleListCase{"trailingComma", "a,b,", {"a", "b"}},
                       TitleListCase{"leadingComma", ",a", {"", "a"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zanvik::testing::rowName);
 
 TEST_F(GalleryTest, PullListButtonAsksAgain) {
     clickButton(names::pullListButtonName);

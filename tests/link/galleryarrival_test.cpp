@@ -1,6 +1,7 @@
 // How the gallery reads one arrival, joined replies included: a table of arrivals as a network
 // may deliver them, each with the messages it must be read as.
 #include "link/galleryarrival.h"
+#include "tests/support/rowname.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -80,7 +81,7 @@ TEST_P(GalleryArrivalTest, IsReadAsTheMessagesItHolds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, GalleryArrivalTest, ::testing::ValuesIn(cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zanvik::testing::rowName);
 
 } // namespace
 } // namespace zanvik::protocol

@@ -110,7 +110,7 @@ TEST_P(GalleryRealPathTest, ListsWholeTitlesNewestFirstAndCachesEveryPictureByte
         ASSERT_TRUE(
             pumpUntil([this] { return caption() == "图片已经下载完毕！" && listEnabled(); }, 120s))
             << "caption: " << caption();
-        const std::string cached = readWholeFile(cache.fileOf(newestFirst[i].first));
+        const std::string cached = fileContents(cache.fileOf(newestFirst[i].first));
         EXPECT_TRUE(cached == newestFirst[i].second)
             << "the cache file holds " << cached.size() << " bytes that differ from the "
             << newestFirst[i].second.size() << " stored";

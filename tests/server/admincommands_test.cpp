@@ -1,6 +1,7 @@
 #include "server/admincommands.h"
 #include "serverfixture.h"
 #include "testpictures.h"
+#include "tests/support/filecontents.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -13,11 +14,6 @@ namespace fs = std::filesystem;
 
 void writeFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 int run(PictureStore& store, std::vector<std::string> arguments, std::string* output = nullptr) {
@@ -52,8 +48,8 @@ TEST(AdminCommands, ImportListExportDelete) {
     EXPECT_EQ(store.entries()->size(), 2u);
 
     EXPECT_EQ(run(store, {"export", outFolder.path().string()}), 0);
-    EXPECT_EQ(readFile(outFolder.path() / "猫.jpg"), cat);
-    EXPECT_EQ(readFile(outFolder.path() / "dog.jpg"), dog);
+    EXPECT_EQ(zanvik::testing::fileContents(outFolder.path() / "猫.jpg"), cat);
+    EXPECT_EQ(zanvik::testing::fileContents(outFolder.path() / "dog.jpg"), dog);
 
     EXPECT_EQ(run(store, {"delete", "猫"}), 0);
     EXPECT_EQ(run(store, {"delete", "猫"}), 1) << "already gone";

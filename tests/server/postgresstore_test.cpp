@@ -8,6 +8,7 @@
 #include "server/storeopening.h"
 #include "serverfixture.h"
 #include "testpictures.h"
+#include "tests/support/filecontents.h"
 
 #include <algorithm>
 #include <chrono>
@@ -203,8 +204,8 @@ TEST_P(StoreContract, RacingStoresOfOneTitleEndUnderDistinctTitles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values(Kind::sqlite, Kind::postgres),
-                         [](const auto& info) {
-                             return info.param == Kind::sqlite ? "sqlite" : "postgres";
+                         [](const auto& row) {
+                             return row.param == Kind::sqlite ? "sqlite" : "postgres";
                          });
 
 // While the database is away every answer is a failure, never an empty or stale answer; once
@@ -274,8 +275,7 @@ TEST(PostgresStore, AdminCommandsWorkThroughTheDatabaseFlag) {
     EXPECT_EQ(run({"import", in.path().string()}).first, 1) << "broken.jpg is reported";
     EXPECT_EQ(run({"list"}), std::make_pair(0, std::string("900\t猫\n")));
     EXPECT_EQ(run({"export", out.path().string()}).first, 0);
-    std::ifstream exported(out.path() / "猫.jpg", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(exported), {}), cat);
+    EXPECT_EQ(zanvik::testing::fileContents(out.path() / "猫.jpg"), cat);
     EXPECT_EQ(run({"delete", "猫"}).first, 0);
     EXPECT_EQ(run({"delete", "猫"}).first, 1) << "already gone";
     EXPECT_EQ(run({"list"}), std::make_pair(0, std::string()));

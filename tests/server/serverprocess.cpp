@@ -1,5 +1,6 @@
 #include "serverprocess.h"
 
+#include "tests/support/filecontents.h"
 #include "tests/support/loopbacklistener.h"
 
 #include <chrono>
@@ -61,8 +62,7 @@ int ChildProcess::waitForExit(int milliseconds) {
 }
 
 std::string ChildProcess::log() const {
-    std::ifstream file(log_);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return zanvik::testing::fileContents(log_);
 }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& arguments, std::filesystem::path log)

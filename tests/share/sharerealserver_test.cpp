@@ -7,6 +7,7 @@
 #include "tests/server/serverfixture.h"
 #include "tests/server/testclient.h"
 #include "tests/share/sharewindowfixture.h"
+#include "tests/support/filecontents.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -18,11 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using server::testing::RunningServer;
 using server::testing::TestClient;
-
-std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 class ShareRealServerTest : public ShareWindowTest {
 protected:
@@ -50,7 +46,7 @@ TEST_F(ShareRealServerTest, UploadedPictureIsListedAndDownloadsIdentical) {
     if (std::system(command.c_str()) != 0) {
         GTEST_SKIP() << "/usr/bin/convert could not make a JPEG";
     }
-    const std::string picture = fileBytes(path);
+    const std::string picture = fileContents(path);
     ASSERT_GT(picture.size(), 4000u) << "several chunks";
     browseChoosing(path.string());
     EXPECT_EQ(text(share::resolutionLabelName), "300 x 200");

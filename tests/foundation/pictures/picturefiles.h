@@ -2,6 +2,7 @@
 
 #include "foundation/pictures/bitmap.h"
 #include "foundation/values/bytebuffer.h"
+#include "tests/support/rowname.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -90,9 +91,6 @@ struct HostileCase {
     ByteBuffer bytes;
 };
 void PrintTo(const HostileCase& row, std::ostream* out);
-
-// Names each test of a table after its row's `name`.
-inline constexpr auto rowName = [](const auto& info) { return std::string(info.param.name); };
 
 // Builds little-endian byte fixtures.
 class ByteFixture {

@@ -7,6 +7,7 @@
 #include "foundation/windows/listbox.h"
 #include "foundation/windows/pictureboxwidget.h"
 #include "foundation/windows/tabcontrolwidget.h"
+#include "tests/support/rowname.h"
 #include "windowtesting.h"
 
 #include <QBuffer>
@@ -189,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{2, 20}, red}, {{57, 20}, red}, {{30, 5}, blue}, {{30, 35}, blue}}},
         ModeCase{"BelowTheRangeIsClampedToNatural", {20, 10}, -5, {{{5, 5}, red}, {{30, 5}, blue}}},
         ModeCase{"AboveTheRangeIsClampedToFit", {20, 10}, 9, {{{30, 20}, red}, {{5, 5}, blue}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zanvik::testing::rowName);
 
 TEST_F(Controls, BytesThatDoNotDecodeLeaveOnlyTheBackColour) {
     for (const ByteBuffer& bytes :
@@ -419,7 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BackgroundCase{"Tiled", 1, {{{5, 5}, red}, {{95, 55}, red}}},
                       BackgroundCase{"Centred", 2, {{{50, 30}, red}, {{5, 5}, blue}}},
                       BackgroundCase{"Stretched", 3, {{{5, 5}, red}, {{95, 55}, red}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zanvik::testing::rowName);
 
 TEST(Fonts, TheWindowsFacesFindInstalledFacesWithChineseGlyphs) {
     testing::layer();

@@ -1,5 +1,6 @@
 // The keyboard focus of a control that is disabled and enabled again: it comes back to the
 // control that had it, unless it was moved elsewhere meanwhile.
+#include "tests/support/rowname.h"
 #include "windowtesting.h"
 
 #include <QApplication>
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "edit"},
                       FocusCase{"AnotherControlHadItAndKeepsIt", "edit", nullptr, "edit"},
                       FocusCase{"TheButtonHadItAndKeepsIt", "button", nullptr, "button"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zanvik::testing::rowName);
 
 TEST(DisabledFocusSteps, AnEnableWithoutADisableMovesNothing) {
     testing::layer();

@@ -3,6 +3,7 @@
 #include "foundation/values/gbkcodec.h"
 #include "foundation/windows/listbox.h"
 #include "foundation/windows/listboxwidget.h"
+#include "tests/support/rowname.h"
 #include "windowtesting.h"
 
 #include <QListWidget>
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                      QTest::keyClick(l, Qt::Key_Down);
                  },
                  1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zanvik::testing::rowName);
 
 TEST_F(ListBox, NoSelectionAtFirstAndAClickBelowTheItemsSelectsNothing) {
     click(widget()->viewport(), Qt::LeftButton, Qt::NoModifier, belowTheLastItem(widget()));

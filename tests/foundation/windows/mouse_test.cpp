@@ -1,6 +1,7 @@
 // Mouse rules of the window layer: the release goes to the control under the pointer, press
 // events carry place and modifiers, and the move loop of a transparent label.
 #include "foundation/windows/layerstate.h"
+#include "tests/support/rowname.h"
 #include "windowtesting.h"
 
 #include <QTest>
@@ -174,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReleaseCase{"OutsideEveryControl", "a", nullptr, {"down a"}},
                       ReleaseCase{"FromTheBackground", nullptr, "b", {"up b"}},
                       ReleaseCase{"OntoADisabledControl", "a", "c", {"down a"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zanvik::testing::rowName);
 
 TEST_F(Mouse, APressCarriesItsPlaceAndTheModifierKeys) {
     QWidget* a = widget("a");

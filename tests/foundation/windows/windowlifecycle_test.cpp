@@ -2,6 +2,7 @@
 #include "foundation/values/gbkcodec.h"
 #include "foundation/windows/controlhandle.h"
 #include "foundation/windows/layerstate.h"
+#include "tests/support/rowname.h"
 #include "windowtesting.h"
 
 #include <QApplication>
@@ -159,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                        QTest::keyClick(window.control("list").widget(), Qt::Key_Escape);
                    }},
         ClosingWay{"CloseCall", [](Window& window) { window.close(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zanvik::testing::rowName);
 
 TEST_F(WindowLifecycle, EscLeavesAWindowOpenWhenItsEscSettingIsOff) {
     Window& window = open(noEscWindow());
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(EarlierStates, ModalWindows,
                          ::testing::Values(ModalCase{"BothEnabled", false, false},
                                            ModalCase{"OneDisabledBefore", true, false},
                                            ModalCase{"BothDisabledBefore", true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         zanvik::testing::rowName);
 
 TEST_F(WindowLifecycle, ADisabledWindowTakesNoInputButKeepsItsLook) {
     Window& window = open(plainWindow());
