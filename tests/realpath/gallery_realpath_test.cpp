@@ -122,8 +122,8 @@ TEST_P(GalleryRealPathTest, ListsWholeTitlesNewestFirstAndCachesEveryPictureByte
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, GalleryRealPathTest, ::testing::ValuesIn(pathCases()),
-                         [](const ::testing::TestParamInfo<PathCase>& info) {
-                             std::string name = info.param.name;
+                         [](const ::testing::TestParamInfo<PathCase>& row) {
+                             std::string name = row.param.name;
                              for (auto& c : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(c))) {
                                      c = '_';
