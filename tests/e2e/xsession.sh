@@ -59,14 +59,30 @@ click_at() {
 # output in `log` and sets `pid`. A wrapper that ends in exec (env, ip netns exec) keeps `pid`
 # the program's own id.
 launch_program() {
+  launched=("$@")
+  # On a busy machine the new X server may not answer at once: wait (at most 5 s) until it does.
+  for _ in $(seq 50); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && break
+    sleep 0.1
+  done
   "$@" >"$log" 2>&1 &
   pid=$!
 }
 
 # wait_for_main MESSAGE: waits (at most 15 s) for MainWindow ("Zanvik1.2"), sets `main` to its
 # id and X, Y, WIDTH and HEIGHT to its client area. Fails with MESSAGE when it does not show.
+# A program that ended because it could not reach the X server (the test's environment, not the
+# program, failed) is started once more with the same command line.
 wait_for_main() {
-  main=$(wait_for_window "Zanvik1.2") || fail "$1"
+  if ! main=$(wait_for_window "Zanvik1.2"); then
+    if kill -0 "$pid" 2>/dev/null || ! grep -q "could not connect to display" "$log"; then
+      fail "$1"
+    fi
+    echo "the program could not reach the X server; starting it once more" >&2
+    wait "$pid" 2>/dev/null
+    launch_program "${launched[@]}"
+    main=$(wait_for_window "Zanvik1.2") || fail "$1"
+  fi
   measure_window "$main"
 }
 
