@@ -1,7 +1,7 @@
 #include "serverprocess.h"
 
 #include "tests/support/filecontents.h"
-#include "tests/support/loopbacklistener.h"
+#include "tests/support/loopbackpeer.h"
 
 #include <chrono>
 #include <csignal>
@@ -85,10 +85,6 @@ std::uint16_t ServerProcess::port() {
         std::this_thread::sleep_for(50ms);
     }
     return 0;
-}
-
-std::uint16_t freeLoopbackPort() {
-    return static_cast<std::uint16_t>(zanvik::testing::LoopbackListener::unusedPort());
 }
 
 bool waitForListener(std::uint16_t port) {

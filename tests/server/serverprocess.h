@@ -39,7 +39,5 @@ public:
 
 // Waits up to 10 s until something accepts connections on the loopback port.
 bool waitForListener(std::uint16_t port);
-// A loopback port on which nothing listens (it was free a moment ago).
-std::uint16_t freeLoopbackPort();
 
 } // namespace zanvik::server::testing

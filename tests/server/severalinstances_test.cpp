@@ -7,6 +7,7 @@
 #include "serverprocess.h"
 #include "testclient.h"
 #include "testpictures.h"
+#include "tests/support/loopbacklistener.h"
 
 #include <algorithm>
 #include <atomic>
@@ -48,7 +49,7 @@ bool listed(const std::string& list, const std::string& title) {
 class Balancer final {
 public:
     Balancer(const fs::path& folder, const std::vector<std::uint16_t>& instances)
-        : port_(freeLoopbackPort()) {
+        : port_(static_cast<std::uint16_t>(zanvik::testing::LoopbackListener::unusedPort())) {
         const auto config = folder / "haproxy.cfg";
         std::ofstream out(config);
         out << "global\n    maxconn 2000\n    tune.bufsize 131072\n"
@@ -360,7 +361,8 @@ TEST_F(Deployment, DatabaseRestartUnderLoadIsRefusedCleanlyAndRecovered) {
 // never a listening socket that would serve an empty gallery.
 TEST(StartWithoutDatabase, SaysSoInOneLineAndExitsNonZero) {
     ScratchFolder folder;
-    const auto nothing = freeLoopbackPort(); // nothing listens there
+    const auto nothing = static_cast<std::uint16_t>(
+        zanvik::testing::LoopbackListener::unusedPort()); // nothing listens there
     ServerProcess server({"--database", "host=127.0.0.1 port=" + std::to_string(nothing) +
                                             " user=postgres dbname=postgres"},
                          folder.path() / "server.log");
