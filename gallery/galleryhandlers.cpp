@@ -13,7 +13,7 @@
 #include "gallery/gallerytexts.h"
 #include "gallery/picturecache.h"
 #include "link/galleryarrival.h"
-#include "link/messages.h"
+#include "protocol/messages.h"
 
 #include <cstdint>
 

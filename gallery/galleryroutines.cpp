@@ -5,7 +5,7 @@
 #include "foundation/windows/listbox.h"
 #include "gallery/galleryclient.h"
 #include "gallery/gallerytexts.h"
-#include "link/messages.h"
+#include "protocol/messages.h"
 
 namespace zanvik::gallery {
 

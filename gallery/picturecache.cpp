@@ -3,7 +3,7 @@
 #include "foundation/services/files.h"
 #include "foundation/services/folders.h"
 #include "foundation/values/operations.h"
-#include "link/titlerule.h"
+#include "protocol/titlerule.h"
 
 #include <string_view>
 

@@ -19,7 +19,7 @@
 namespace zanvik::gallery {
 
 // True when the title (GBK) keeps the title rule that the server applies to every title it
-// stores (link/titlerule.h): then it is one harmless file name inside the cache folder (no
+// stores (protocol/titlerule.h): then it is one harmless file name inside the cache folder (no
 // separator, pattern, control character, leading "." or "..", at most 120 bytes).
 bool isSafeCacheTitle(const Text& title);
 

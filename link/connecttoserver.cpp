@@ -1,6 +1,6 @@
 #include "link/connecttoserver.h"
 
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 #include "link/serversetting.h"
 
 namespace zanvik::protocol {

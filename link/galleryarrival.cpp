@@ -1,7 +1,7 @@
 #include "link/galleryarrival.h"
 
-#include "link/arrivals.h"
-#include "link/protocolconstants.h"
+#include "protocol/arrivals.h"
+#include "protocol/protocolconstants.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/pictures/picturelimits.h"
-#include "link/titlerule.h"
+#include "protocol/titlerule.h"
 
 #include <chrono>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 #include "server/freetitle.h"
 #include "server/picturecatalog.h"
 

@@ -1,6 +1,6 @@
 #include "server/picturestore.h"
 
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 #include "server/freetitle.h"
 #include "server/limits.h"
 

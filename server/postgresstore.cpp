@@ -1,6 +1,6 @@
 #include "server/postgresstore.h"
 
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 #include "server/freetitle.h"
 #include "server/limits.h"
 #include "server/logline.h"

@@ -1,6 +1,6 @@
 #include "server/session.h"
 
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 #include "server/downloadparts.h"
 #include "server/printabletitle.h"
 #include "server/titlecheck.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 // The server checks titles with the rule the gallery uses for its cache file names, so that
-// both ends agree on every title (see link/titlerule.h).
-#include "link/titlerule.h"
+// both ends agree on every title (see protocol/titlerule.h).
+#include "protocol/titlerule.h"
 
 namespace zanvik::server {
 

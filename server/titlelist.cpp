@@ -1,6 +1,6 @@
 #include "server/titlelist.h"
 
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 
 namespace zanvik::server {
 

@@ -1,6 +1,6 @@
 #include "server/uploadassembler.h"
 
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 
 #include <algorithm>
 #include <array>

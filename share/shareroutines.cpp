@@ -4,8 +4,8 @@
 #include "foundation/services/files.h"
 #include "foundation/values/operations.h"
 #include "foundation/windows/window.h"
-#include "link/messages.h"
-#include "link/protocolconstants.h"
+#include "protocol/messages.h"
+#include "protocol/protocolconstants.h"
 #include "share/sharetexts.h"
 #include "share/uploadprogress.h"
 

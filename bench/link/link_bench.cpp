@@ -5,7 +5,7 @@
 
 #include "bench/link/echopeer.h"
 #include "link/imageserverlink.h"
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -5,9 +5,9 @@
 // part only for a whole arrival of picture bytes, and puts an end tag right after bytes it kept.
 
 #include "foundation/values/operations.h"
-#include "link/arrivals.h"
+#include "protocol/arrivals.h"
 #include "link/galleryarrival.h"
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 
 #include <cstddef>
 #include <cstdint>

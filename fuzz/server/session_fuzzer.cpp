@@ -1,6 +1,6 @@
 // Feeds arbitrary reads to one connection's protocol state machine over an in-memory store.
 // Input: a sequence of reads, each a length byte (0: the rest of the input) and that many bytes.
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 #include "server/jpegcheck.h"
 #include "server/memorycatalog.h"
 #include "server/session.h"

@@ -2,7 +2,7 @@
 // loopback, driven with QTest under the offscreen platform.
 #include "foundation/values/gbkcodec.h"
 #include "gallery/gallerytexts.h"
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 #include "tests/gallery/gallerytestfixture.h"
 #include "tests/link/eventpump.h"
 #include "tests/link/settingsfolder.h"

@@ -1,6 +1,6 @@
 #include "link/connecttoserver.h"
 #include "link/imageserverlink.h"
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 #include "link/serveraddress.h"
 #include "tests/link/eventpump.h"
 #include "tests/link/linkconnection.h"

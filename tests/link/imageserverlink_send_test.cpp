@@ -1,5 +1,5 @@
 #include "link/imageserverlink.h"
-#include "link/messages.h"
+#include "protocol/messages.h"
 #include "tests/link/linkconnection.h"
 #include "tests/support/loopbacklistener.h"
 

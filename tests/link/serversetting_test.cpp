@@ -6,7 +6,7 @@
 #include "link/hostname.h"
 #include "link/imageserverlink.h"
 #include "link/namelookup.h"
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 #include "link/serveraddress.h"
 #include "link/serversetting.h"
 #include "link/settingsfile.h"

@@ -1,5 +1,5 @@
 // The protocol's exchanges against the real server over loopback, byte for byte.
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 #include "serverfixture.h"
 #include "testclient.h"
 #include "testpictures.h"

@@ -1,6 +1,6 @@
 #include "testclient.h"
 
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 
 namespace zanvik::server::testing {
 namespace {

@@ -1,7 +1,7 @@
-#include "link/messages.h"
+#include "protocol/messages.h"
 
 #include "foundation/values/operations.h"
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 
 namespace zanvik::protocol {
 

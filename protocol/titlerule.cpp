@@ -1,7 +1,7 @@
-#include "link/titlerule.h"
+#include "protocol/titlerule.h"
 
 #include "foundation/values/gbkcodec.h"
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 
 #include <array>
 

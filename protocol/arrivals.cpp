@@ -1,7 +1,7 @@
-#include "link/arrivals.h"
+#include "protocol/arrivals.h"
 
 #include "foundation/values/operations.h"
-#include "link/protocolconstants.h"
+#include "protocol/protocolconstants.h"
 
 namespace zanvik::protocol {
 

@@ -1,7 +1,7 @@
 #include "foundation/values/operations.h"
-#include "link/arrivals.h"
-#include "link/messages.h"
-#include "link/protocolconstants.h"
+#include "protocol/arrivals.h"
+#include "protocol/messages.h"
+#include "protocol/protocolconstants.h"
 #include "link/serveraddress.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // instead of refusing it. The property at the end: whatever titles the rule accepts, joined
 // into a title list, come back out of the client's list reading unchanged.
 #include "foundation/values/operations.h"
-#include "link/arrivals.h"
-#include "link/protocolconstants.h"
-#include "link/titlerule.h"
+#include "protocol/arrivals.h"
+#include "protocol/protocolconstants.h"
+#include "protocol/titlerule.h"
 
 #include <array>
 #include <gtest/gtest.h>
