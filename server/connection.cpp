@@ -3,6 +3,7 @@
 #include "server/logline.h"
 
 #include <algorithm>
+#include <array>
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -197,8 +198,10 @@ void Connection::writeNext() {
         writeWhenQuiet(std::chrono::steady_clock::now());
         return;
     }
-    const auto bytes = replies_.front().bytes();
-    asio::async_write(socket_, asio::buffer(bytes.data(), bytes.size()),
+    const Session::Reply& reply = replies_.front();
+    const std::array buffers{asio::buffer(reply.text),
+                             asio::buffer(reply.body.data(), reply.body.size())};
+    asio::async_write(socket_, buffers,
                       [self = shared_from_this()](std::error_code error, std::size_t) {
                           if (!self->open_) {
                               return;

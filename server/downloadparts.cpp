@@ -24,4 +24,10 @@ std::size_t nextPartLength(std::span<const std::uint8_t> rest, std::size_t maxPa
     return cut;
 }
 
+bool holdsGalleryTagText(std::span<const std::uint8_t> picture) {
+    const std::string_view text(reinterpret_cast<const char*>(picture.data()), picture.size());
+    return text.find(protocol::endOfPictureTag) != std::string_view::npos ||
+           text.find(protocol::titleListTag) != std::string_view::npos;
+}
+
 } // namespace zanvik::server

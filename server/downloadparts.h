@@ -15,4 +15,10 @@ namespace zanvik::server {
 // then starts inside the tag. Every part therefore reaches the client as picture bytes.
 std::size_t nextPartLength(std::span<const std::uint8_t> rest, std::size_t maxPartBytes);
 
+// True when the picture's bytes hold, anywhere, a tag that makes the gallery read an arrival as
+// something other than picture bytes. Such a picture could only be delivered by cutting its
+// parts around the tag, and a path that joins two parts would glue the tag together again: the
+// server stores none.
+bool holdsGalleryTagText(std::span<const std::uint8_t> picture);
+
 } // namespace zanvik::server

@@ -67,8 +67,9 @@ inline constexpr int uploadCheckThreads = 2;
 // (MSS 65483) this size holds and 1 MiB takes 18 round trips; over an Ethernet path (MSS 1448)
 // a part is 1448 bytes and 1 MiB takes 725. See server/README.md, "Delivery".
 inline constexpr std::size_t downloadPartBytes = 60 * 1024;
-// The title list is cut, at a title's end, to this many bytes, and further to one segment of
-// the connection, for the same reason: the client takes it as one arrival or not at all.
+// The tagged protocol's title list is cut, at a title's end, to this many bytes, and further to
+// one segment of the connection, for the same reason: that client takes it as one arrival or not
+// at all. The streamed mode sends every title.
 inline constexpr std::size_t maxTitleListBytes = 32 * 1024;
 // How long a message's title may still be on its way before it is taken as it stands: an upload
 // title that ends what has arrived always waits this long for quiet (nothing follows it until

@@ -42,8 +42,9 @@ public:
 
     // --- what a session needs ---
 
-    // "[reqimgtitle]" followed by the newest titles joined by ",", cut at a title's end so the
-    // whole message stays within maxTitleListBytes. Null when the store cannot answer.
+    // "[reqimgtitle]" followed by every title, newest first, joined by ",": the streamed mode
+    // sends it whole, the tagged protocol cuts it to what one reply may hold (titlelist.h).
+    // Shared, not copied, by every reply that sends it. Null when the store cannot answer.
     virtual std::shared_ptr<const std::string> titleListMessage() = 0;
     virtual Lookup picture(std::string_view title) = 0;
     // True when the title is stored or retired (an upload under it is refused), and when the

@@ -57,11 +57,6 @@ std::shared_ptr<const std::string> PictureStore::titleListMessage() {
     int step = SQLITE_ROW;
     while ((step = query.step()) == SQLITE_ROW) {
         const auto title = query.columnText(0);
-        const std::size_t added = title.size() + (first ? 0 : 1);
-        if (message.size() + added > maxTitleListBytes) {
-            step = SQLITE_DONE;
-            break;
-        }
         if (!first) {
             message += ',';
         }

@@ -47,10 +47,9 @@ bump AS (
 SELECT id FROM gone
 )sql";
 
-// Enough rows for the longest list that fits: one-byte titles and their commas.
+// Every title: a client of ours takes the whole list; the tagged protocol's is cut from it.
 const std::string titleListQuery =
-    "SELECT title FROM pictures WHERE bytes IS NOT NULL ORDER BY id DESC LIMIT " +
-    std::to_string(maxTitleListBytes / 2);
+    "SELECT title FROM pictures WHERE bytes IS NOT NULL ORDER BY id DESC";
 
 // The statements every title list, download and upload runs, prepared once per connection.
 const std::string countersStatement = "counters";
@@ -151,10 +150,6 @@ std::shared_ptr<const std::string> PostgresStore::titleListMessage() {
     std::string message(protocol::titleListTag);
     for (int row = 0; row < rows.rows(); ++row) {
         const auto title = rows.text(row, 0);
-        const std::size_t added = title.size() + (row == 0 ? 0 : 1);
-        if (message.size() + added > maxTitleListBytes) {
-            break;
-        }
         if (row != 0) {
             message += ',';
         }

@@ -38,15 +38,6 @@ std::string_view asText(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// True when the picture's bytes hold, anywhere, a tag that makes the gallery read an arrival
-// as something other than picture bytes. Such a picture could only be delivered by cutting
-// its parts around the tag, and a path that joins two parts would glue the tag together again.
-bool holdsServerTagText(std::span<const std::uint8_t> picture) {
-    const auto text = asText(picture);
-    return text.find(endOfPictureTag) != std::string_view::npos ||
-           text.find(titleListTag) != std::string_view::npos;
-}
-
 } // namespace
 
 Session::~Session() {
@@ -67,6 +58,15 @@ Session::Output Session::consumeWith(std::span<const std::uint8_t> bytes,
                                      const Delivery& delivery) {
     Output out;
     delivery_ = delivery;
+    if (streamed() && !framesBegun_ && phase_ != Phase::checking && pending_.empty() &&
+        !bytes.empty() && bytes.front() != '[') {
+        framesBegun_ = true; // the client's first frame, in a read of its own
+    }
+    if (framesBegun_ && phase_ != Phase::checking) {
+        // Frames say where they end: nothing waits here beyond a frame's header and a title.
+        consumeFrames(bytes, out);
+        return out;
+    }
     const std::size_t held = pending_.size() + (upload_ ? upload_->heldBytes() : 0);
     if (held + bytes.size() > limits_.maxBufferedBytes) {
         out.refusal = "more than " + std::to_string(limits_.maxBufferedBytes) +
@@ -82,6 +82,22 @@ Session::Output Session::consumeWith(std::span<const std::uint8_t> bytes,
         consumeMessages(out);
     }
     return out;
+}
+
+bool Session::readAnnouncement(Output& out) {
+    const auto text = asText(std::span(pending_));
+    if (text.size() < streamAnnouncement.size() && streamAnnouncement.starts_with(text)) {
+        return false; // perhaps the front of the announcement
+    }
+    anyMessage_ = true;
+    if (text.starts_with(streamAnnouncement)) {
+        mode_ = Mode::streamed;
+        pending_.erase(pending_.begin(),
+                       pending_.begin() + static_cast<std::ptrdiff_t>(streamAnnouncement.size()));
+        out.replies.push_back(Reply::message(streamAcceptance));
+        out.events.push_back("streamed mode");
+    }
+    return true;
 }
 
 bool Session::mayAnswerNow(const Output& out) const {
@@ -124,9 +140,20 @@ std::optional<std::size_t> Session::titleEnd(std::size_t from, bool pictureReque
 // Messages of the idle phases. A message with a title takes what follows its tag up to the
 // next client tag or the end of what has arrived.
 void Session::consumeMessages(Output& out) {
+    if (!anyMessage_ && !readAnnouncement(out)) {
+        return;
+    }
     std::size_t used = 0;
     while (used < pending_.size() && !out.refusal && phase_ != Phase::uploading) {
         const auto rest = std::span(pending_).subspan(used);
+        if (streamed() && rest.front() != '[') {
+            // The client's first frame: it has read the acceptance, and sends frames only.
+            framesBegun_ = true;
+            const std::vector<std::uint8_t> frames(rest.begin(), rest.end());
+            pending_.clear();
+            consumeFrames(frames, out);
+            return;
+        }
         if (startsWith(rest, titleListTag)) {
             used += titleListTag.size();
             if (download_ != nullptr) {
@@ -184,8 +211,20 @@ void Session::sendTitleList(Output& out, bool afterQuiet) {
         out.refusal = "the store is unavailable";
         return;
     }
-    out.replies.push_back(
-        Reply::message(titleListWithin(*message, delivery_.segmentBytes), afterQuiet));
+    if (streamed()) {
+        // Every title, within what a client of ours takes in one frame.
+        const auto titles = titleListWithin(*message, titleListTag.size() + maxFramedTitleListBytes)
+                                .substr(titleListTag.size());
+        Reply reply = Reply::message(
+            frameHeader(FrameKind::titleList, static_cast<std::uint32_t>(titles.size())));
+        reply.owner = message;
+        reply.body = std::span(reinterpret_cast<const std::uint8_t*>(titles.data()), titles.size());
+        out.replies.push_back(std::move(reply));
+        return;
+    }
+    out.replies.push_back(Reply::message(
+        titleListWithin(*message, std::min(maxTitleListBytes, delivery_.segmentBytes)),
+        afterQuiet));
 }
 
 // `known` is what titleEnd() already looked up for this title, if it did.
@@ -197,6 +236,19 @@ void Session::requestPicture(std::string title, std::optional<PictureCatalog::Lo
         known ? *known : (possible ? catalog_.picture(title) : PictureCatalog::Lookup{});
     if (lookup.failed) {
         out.refusal = "the store is unavailable";
+        return;
+    }
+    if (streamed()) {
+        if (lookup.bytes == nullptr || lookup.bytes->empty()) {
+            if (possible) {
+                catalog_.retire(title);
+            }
+            out.events.push_back("download of unknown title \"" + printableTitle(title) + "\"");
+        } else {
+            out.events.push_back("download \"" + printableTitle(title) + "\" " +
+                                 std::to_string(lookup.bytes->size()) + " bytes");
+        }
+        sendStreamedPicture(lookup.bytes, out);
         return;
     }
     download_ = lookup.bytes;
@@ -222,7 +274,7 @@ void Session::requestPicture(std::string title, std::optional<PictureCatalog::Lo
                          std::to_string(download_->size()) + " bytes");
     const auto rest = std::span(*download_);
     const auto length = nextPartLength(rest, std::min(downloadPartBytes, delivery_.segmentBytes));
-    out.replies.push_back({{}, download_, 0, length, afterQuiet});
+    out.replies.push_back(Reply::part(download_, 0, length, afterQuiet));
     downloadOffset_ = length;
 }
 
@@ -235,7 +287,7 @@ void Session::answerNextPart(Output& out) {
         const auto rest = std::span(*download_).subspan(downloadOffset_);
         const auto length =
             nextPartLength(rest, std::min(downloadPartBytes, delivery_.segmentBytes));
-        out.replies.push_back({{}, download_, downloadOffset_, length});
+        out.replies.push_back(Reply::part(download_, downloadOffset_, length));
         downloadOffset_ += length;
         return;
     }
@@ -256,7 +308,8 @@ void Session::acceptTitle(std::string title, Output& out) {
                              printableTitle(title_) + "\"");
     }
     phase_ = Phase::titleAccepted;
-    out.replies.push_back(Reply::message(titleAcceptedTag));
+    out.replies.push_back(Reply::message(streamed() ? frame(FrameKind::uploadAccepted)
+                                                    : std::string(titleAcceptedTag)));
 }
 
 bool Session::holdUploadBytes(std::size_t bytes) {
@@ -277,6 +330,8 @@ void Session::endUpload() {
     budgetHeld_ = 0;
     upload_.reset();
     checkedPicture_.reset();
+    streamedUpload_ = {};
+    acknowledged_ = 0;
     title_.clear();
     phase_ = Phase::idle;
 }
@@ -301,7 +356,7 @@ void Session::consumeUpload(std::span<const std::uint8_t> bytes, Output& out) {
 // The cheap checks at once; the content check is handed out (Output::pictureToCheck).
 void Session::finishUpload(Output& out) {
     const auto& picture = upload_->picture();
-    if (holdsServerTagText(picture)) {
+    if (holdsGalleryTagText(picture)) {
         out.refusal = "upload \"" + printableTitle(title_) + "\" of " +
                       std::to_string(picture.size()) + " bytes holds the text of a server tag";
         endUpload();
@@ -321,14 +376,25 @@ Session::Output Session::checkFinished(const std::optional<std::string>& fault,
         return out;
     }
     if (fault) {
-        out.refusal = "upload \"" + printableTitle(title_) + "\" of " +
-                      std::to_string(checkedPicture_->size()) + " bytes " + *fault;
+        const std::string what = "upload \"" + printableTitle(title_) + "\" of " +
+                                 std::to_string(checkedPicture_->size()) + " bytes " + *fault;
+        if (!framesBegun_) {
+            out.refusal = what;
+            endUpload();
+            return out;
+        }
+        refuseStreamedUpload(UploadRefusal::notAPicture, what, out);
+        phase_ = Phase::idle; // the upload had ended: nothing more of it comes
+    } else {
+        storePicture(out);
         endUpload();
+    }
+    if (out.refusal) {
         return out;
     }
-    storePicture(out);
-    endUpload();
-    if (!out.refusal) {
+    if (framesBegun_) {
+        consumeFrames(std::exchange(pending_, {}), out);
+    } else {
         consumeMessages(out);
     }
     return out;
@@ -343,11 +409,24 @@ void Session::storePicture(Output& out) {
         "upload \"" + printableTitle(title_) + "\" of " + std::to_string(picture.size()) + " bytes";
     const auto stored = catalog_.storeUnderFreeTitle(title_, picture, limits_.maxTitleBytes);
     if (!stored) {
-        out.refusal = what + ": the store failed or no free title was left";
+        const std::string fault = what + ": the store failed or no free title was left";
+        if (framesBegun_) {
+            // The client learns why; the connection goes on.
+            out.events.push_back(fault);
+            out.replies.push_back(
+                Reply::message(frame(FrameKind::uploadRefused,
+                                     std::string(1, static_cast<char>(UploadRefusal::storeFailed)) +
+                                         "the store failed")));
+        } else {
+            out.refusal = fault;
+        }
         return;
     }
     out.events.push_back(what + " stored" +
                          (*stored == title_ ? "" : " as \"" + printableTitle(*stored) + "\""));
+    if (framesBegun_) {
+        out.replies.push_back(Reply::message(frame(FrameKind::uploadStored, *stored)));
+    }
 }
 
 } // namespace zanvik::server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "protocol/streamframes.h"
 #include "server/limits.h"
 #include "server/picturecatalog.h"
 #include "server/uploadassembler.h"
@@ -7,6 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,25 +38,35 @@ namespace zanvik::server {
 //   a reply that must not join one still in flight (a list, a new download's first part) is
 //   marked `afterQuiet`: the connection sends it once all earlier bytes are acknowledged and
 //   the client has had a moment to read them.
+//
+// Streamed mode. A client of ours opens the connection with protocol::streamAnnouncement; the
+// session then answers protocol::streamAcceptance and from there on answers in frames
+// (protocol/streamframes.h), which say where they end: a download is one frame of the whole
+// picture, a title list holds every title, upload chunks are acknowledged with the count
+// received, and an upload ends with the store's word (stored under which title, or refused and
+// why, without closing the connection). Tagged messages that the client sent before it read
+// the acceptance are answered in frames too; its first frame ends them for the connection. The
+// mode is a field of the session: every other client gets the tagged protocol above, unchanged.
 class Session {
 public:
-    // One reply: a message of its own, or a download part that refers to the stored picture
-    // (kept alive by `source`) instead of copying it.
+    // One reply, written with one write: `text`, then `body`, which points into a stored picture
+    // or title list that `owner` keeps alive, so that no download copies its picture.
     struct Reply {
         std::string text;
-        PictureBytes source;
-        std::size_t offset = 0;
-        std::size_t length = 0;
+        std::shared_ptr<const void> owner;
+        std::span<const std::uint8_t> body;
         bool afterQuiet = false; // send only once everything sent before it was read
 
         static Reply message(std::string_view text, bool afterQuiet = false) {
-            return {std::string(text), nullptr, 0, 0, afterQuiet};
+            return {std::string(text), nullptr, {}, afterQuiet};
         }
-        std::span<const std::uint8_t> bytes() const {
-            return source
-                       ? std::span(*source).subspan(offset, length)
-                       : std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        static Reply part(const PictureBytes& picture, std::size_t offset, std::size_t length,
+                          bool afterQuiet = false) {
+            return {{}, picture, std::span(*picture).subspan(offset, length), afterQuiet};
         }
+        std::size_t size() const { return text.size() + body.size(); }
+        // Every byte of the reply (tests, logs).
+        std::string wire() const { return text + std::string(body.begin(), body.end()); }
     };
     struct Output {
         std::vector<Reply> replies;
@@ -95,8 +107,13 @@ public:
         return checkFinished(fault, Delivery());
     }
 
+    bool streamed() const { return mode_ == Mode::streamed; }
+
 private:
-    enum class Phase { idle, titleAccepted, uploading, checking };
+    enum class Mode { tagged, streamed };
+    // titleAccepted also waits for a streamed upload's first chunk; receiving is a streamed
+    // upload's chunks, discarding the rest of one that was refused while it was sent.
+    enum class Phase { idle, titleAccepted, uploading, receiving, discarding, checking };
     // Where a message with a title ends in pending_, from `from` (just after its tag): at the
     // next client tag or at the end of what has arrived. Empty when the title may still be on
     // its way and the session should wait for it (see titleWait): for an upload title that
@@ -120,6 +137,19 @@ private:
     bool holdUploadBytes(std::size_t bytes);
     // True while nothing sent is in flight: a reply may go out at once.
     bool mayAnswerNow(const Output& out) const;
+    // The connection's first bytes: the announcement switches to the streamed mode. False while
+    // they may still grow into it.
+    bool readAnnouncement(Output& out);
+
+    // Streamed mode (streamedsession.cpp).
+    void consumeFrames(std::span<const std::uint8_t> bytes, Output& out);
+    void handleFrame(protocol::FrameKind kind, Output& out);
+    void receiveChunk(std::span<const std::uint8_t> chunk, Output& out);
+    void endStreamedUpload(Output& out);
+    // Refuses the streamed upload under way with the reason; its remaining chunks are dropped.
+    void refuseStreamedUpload(protocol::UploadRefusal reason, const std::string& detail,
+                              Output& out);
+    void sendStreamedPicture(const PictureBytes& picture, Output& out);
 
     PictureCatalog& catalog_;
     const Limits& limits_;
@@ -137,6 +167,14 @@ private:
     std::string downloadTitle_;
     std::size_t downloadOffset_ = 0;
     bool titleListOwed_ = false; // asked for during the download under way
+
+    Mode mode_ = Mode::tagged;
+    bool anyMessage_ = false;  // a message was consumed: the announcement can no longer come
+    bool framesBegun_ = false; // streamed: the client sends only frames from now on
+    protocol::FrameReader frames_{protocol::clientFrameRules};
+    std::string framePayload_;                 // of the frame being read (all kinds but chunks)
+    std::vector<std::uint8_t> streamedUpload_; // the picture of a streamed upload so far
+    std::size_t acknowledged_ = 0;             // of it, reported to the client
 };
 
 } // namespace zanvik::server

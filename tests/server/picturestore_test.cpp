@@ -1,5 +1,6 @@
 #include "server/limits.h"
 #include "server/picturestore.h"
+#include "server/titlelist.h"
 #include "serverfixture.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,9 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// The list is newest first and cut at a title's end so that it stays within one arrival.
-TEST(PictureStore, TitleListIsNewestFirstAndCutAtATitleEnd) {
+// The store lists every title; the tagged protocol's reply is cut from it at a title's end so
+// that it stays within one arrival.
+TEST(PictureStore, TaggedTitleListIsCutAtATitleEnd) {
     ScratchFolder folder;
     PictureStore store(folder.path().string());
     ASSERT_EQ(store.error(), "");
@@ -22,7 +24,9 @@ TEST(PictureStore, TitleListIsNewestFirstAndCutAtATitleEnd) {
         ASSERT_EQ(store.store(titles.back(), bytesOf("picture")),
                   PictureCatalog::StoreResult::stored);
     }
-    const std::string list = *store.titleListMessage();
+    const std::string whole = *store.titleListMessage();
+    EXPECT_EQ(whole.size(), 13 + 300 * 121 - 1) << "every title";
+    const std::string list(titleListWithin(whole, maxTitleListBytes));
     EXPECT_LE(list.size(), maxTitleListBytes);
     EXPECT_GT(list.size(), maxTitleListBytes - 121) << "as many titles as fit";
     EXPECT_EQ(list.rfind("[reqimgtitle]" + titles[299] + "," + titles[298] + ",", 0), 0u);

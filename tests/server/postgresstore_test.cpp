@@ -91,17 +91,17 @@ TEST_P(StoreContract, StoresListsServesRetiresAndRemoves) {
     EXPECT_EQ((*entries)[0].size, 5);
 }
 
-TEST_P(StoreContract, TitleListIsCutAtATitleEnd) {
+TEST_P(StoreContract, TitleListHoldsEveryTitleNewestFirst) {
     std::vector<std::string> titles;
-    for (int i = 0; i < 300; ++i) { // 300 titles of 120 bytes: more than fits
+    for (int i = 0; i < 300; ++i) { // 300 titles of 120 bytes: more than one tagged reply holds
         titles.push_back(std::to_string(1000 + i) + std::string(116, 'x'));
         ASSERT_EQ(store().store(titles.back(), bytesOf("p")), PictureCatalog::StoreResult::stored);
     }
-    const std::string list = *store().titleListMessage();
-    EXPECT_LE(list.size(), maxTitleListBytes);
-    EXPECT_GT(list.size(), maxTitleListBytes - 121) << "as many titles as fit";
-    EXPECT_EQ(list.rfind("[reqimgtitle]" + titles[299] + "," + titles[298] + ",", 0), 0u);
-    EXPECT_EQ(list.substr(list.rfind(',') + 1).size(), 120u) << "the last title is whole";
+    std::string expected = "[reqimgtitle]";
+    for (int i = 299; i >= 0; --i) {
+        expected += titles[static_cast<std::size_t>(i)] + (i == 0 ? "" : ",");
+    }
+    EXPECT_EQ(*store().titleListMessage(), expected);
 }
 
 // A taken or retired title moves on to the first free suffix, cut to fit the title limit.

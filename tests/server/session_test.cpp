@@ -16,7 +16,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& text) {
 std::string joined(const Session::Output& out) {
     std::string all;
     for (const auto& reply : out.replies) {
-        all += "<" + std::string(reply.bytes().begin(), reply.bytes().end()) + ">";
+        all += "<" + reply.wire() + ">";
     }
     return all;
 }
@@ -81,14 +81,14 @@ TEST(Session, DownloadsInPartsThenEnds) {
     auto out = session.consume(bytesOf("[reqimgdata]pic"));
     for (int parts = 0; parts < 10 && joined(out) != "<[/nextimgdata]>"; ++parts) {
         ASSERT_EQ(out.replies.size(), 1u);
-        received += std::string(out.replies[0].bytes().begin(), out.replies[0].bytes().end());
+        received += out.replies[0].wire();
         out = session.consume(bytesOf("[nextimgdata]"));
     }
     EXPECT_TRUE(received == picture);
 }
 
 std::string text(const Session::Reply& reply) {
-    return {reply.bytes().begin(), reply.bytes().end()};
+    return reply.wire();
 }
 
 constexpr Session::Delivery ethernet{1448, true};
