@@ -4,6 +4,7 @@
 // written on the UI thread only (event handlers), so no lock guards it.
 
 #include "foundation/values/bytebuffer.h"
+#include "link/streamrefusals.h"
 
 #include <cstdint>
 
@@ -21,6 +22,9 @@ struct ProcessState {
     ByteBuffer downloadBuffer;
     // Set when a finished download has been handled; cleared when a picture is requested.
     bool downloadFinished = false;
+    // The servers that refused the streamed mode: both network windows announce it to none of
+    // them again while the program runs.
+    link::StreamRefusals streamRefusals;
 };
 
 // The one copy.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/processstate.h"
 #include "foundation/values/text.h"
 #include "gallery/download.h"
 #include "link/serverclient.h"
@@ -19,7 +20,7 @@ struct ServerEndpoint {
 class GalleryClient final {
 public:
     GalleryClient(Window& window, link::ConnectRoutine connect)
-        : server_(window, std::move(connect)) {}
+        : server_(window, std::move(connect), &processState().streamRefusals) {}
 
     link::ServerClient& server() { return server_; }
     ImageServerLink& link() { return server_.link(); }

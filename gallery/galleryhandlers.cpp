@@ -1,6 +1,7 @@
 // The gallery window's event handlers, and the road of a download: a selected title becomes a
-// request in titleSelected (requestPicture), every part is added in dataArrived, and the end
-// tag ends it there (finishDownload); a lost connection abandons it in serverDisconnected.
+// request in titleSelected (requestPicture), every part is added in dataArrived (one part per
+// tagged arrival, or the pieces of a streamed picture frame), and the end tag or the frame's end
+// ends it there (finishDownload); a lost connection abandons it in serverLost.
 #include "gallery/galleryhandlers.h"
 
 #include "app/processstate.h"
@@ -13,7 +14,7 @@
 #include "gallery/gallerytexts.h"
 #include "gallery/picturecache.h"
 #include "link/galleryarrival.h"
-#include "protocol/messages.h"
+#include "protocol/streamframes.h"
 
 #include <cstdint>
 
@@ -39,8 +40,7 @@ Text arrivalCaption(std::int32_t arrivalLength, std::int32_t loadedLength) {
 bool requestPicture(Window& window, const Text& title) {
     GalleryClient& client = galleryClient(window);
     client.download().begin(title);
-    const bool sent =
-        client.server().open() && client.link().sendBytes(protocol::pictureRequest(title));
+    const bool sent = client.server().open() && client.server().send(link::Request::picture, title);
     if (!sent) {
         client.download().abandon();
     }
@@ -106,25 +106,24 @@ void titleSelected(Window& window) {
     }
 }
 
-void dataArrived(Window& window) {
+namespace {
+
+// One tagged arrival, classified by its text.
+void readTaggedArrival(Window& window, const ByteBuffer& data) {
     GalleryClient& client = galleryClient(window);
     Download& download = client.download();
-    const ProcessState& state = processState();
-    const ByteBuffer data = client.link().arrivalBytes();
-    window.setCaption(arrivalCaption(byteLength(data), byteLength(state.downloadBuffer)));
-
     const protocol::GalleryArrival read = protocol::readGalleryArrival(data);
     if (read.asksForNextPart) {
         if (!download.addPart(read.pictureBytes)) {
             failDownload(window, caption::pictureTooLarge); // and asks for no more
             return;
         }
-        client.link().sendBytes(protocol::nextPartRequest());
+        client.server().send(link::Request::nextPart);
         return;
     }
     // The end tag acts once per request; bytes that came with it belong to the picture only
     // while it does.
-    if (read.endOfPicture && !state.downloadFinished) {
+    if (read.endOfPicture && !processState().downloadFinished) {
         if (!download.addPart(read.pictureBytes)) {
             failDownload(window, caption::pictureTooLarge);
         } else if (finishDownload(window) == DownloadOutcome::Broken) {
@@ -138,16 +137,70 @@ void dataArrived(Window& window) {
     }
 }
 
-void serverDisconnected(Window& window) {
+// A piece of a streamed picture frame: the download under way grows by it, and its last piece
+// ends the download. A frame nobody waits for any more is dropped.
+void readPicturePiece(Window& window, const link::StreamItem& piece) {
+    Download& download = galleryClient(window).download();
+    if (!download.underWay()) {
+        return;
+    }
+    if (!download.addPart(piece.bytes)) {
+        failDownload(window, caption::pictureTooLarge);
+    } else if (piece.ends) {
+        if (finishDownload(window) == DownloadOutcome::Broken) {
+            failDownload(window, caption::pictureBroken);
+        } else {
+            setBusy(window, false);
+        }
+    }
+}
+
+void readStreamedItems(Window& window, const link::ServerClient::Reading& reading) {
+    for (const link::StreamItem& item : reading.items) {
+        if (item.kind == protocol::FrameKind::picture) {
+            readPicturePiece(window, item);
+        } else if (item.kind == protocol::FrameKind::titleList) {
+            fillTitleList(window, splitText(textFromBytes(item.bytes), Text(",")));
+        }
+    }
+    if (reading.unreadable) {
+        serverLost(window, link::ServerClient::Loss::unreadableReply);
+    }
+}
+
+} // namespace
+
+void dataArrived(Window& window) {
     GalleryClient& client = galleryClient(window);
-    client.server().lost();
+    const ByteBuffer data = client.link().arrivalBytes();
+    window.setCaption(arrivalCaption(byteLength(data), byteLength(processState().downloadBuffer)));
+    const link::ServerClient::Reading reading = client.server().read(data);
+    if (reading.mode == link::ServerClient::Mode::streamed) {
+        readStreamedItems(window, reading);
+    } else if (!reading.taggedBytes.empty()) {
+        readTaggedArrival(window, reading.taggedBytes);
+    }
+}
+
+void serverLost(Window& window, link::ServerClient::Loss loss) {
+    GalleryClient& client = galleryClient(window);
     if (client.download().underWay()) {
         // Nothing will finish it: nothing is stored, and the list is usable again.
         client.download().abandon();
         window.control(listBoxName).setDisabled(false);
     }
     window.control(reconnectButtonName).setDisabled(false);
-    setCaptionText(window, caption::disconnected);
+    switch (loss) {
+    case link::ServerClient::Loss::closedByServer:
+        setCaptionText(window, caption::disconnected);
+        break;
+    case link::ServerClient::Loss::unreadableReply:
+        setCaptionText(window, caption::replyUnreadable);
+        break;
+    case link::ServerClient::Loss::noAnswer:
+        setCaptionText(window, caption::noAnswer);
+        break;
+    }
 }
 
 } // namespace zanvik::gallery

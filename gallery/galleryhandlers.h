@@ -3,6 +3,7 @@
 // The gallery window's event handlers. They run on the UI thread, one at a time.
 
 #include "foundation/windows/window.h"
+#include "link/serverclient.h"
 
 #include <cstdint>
 
@@ -17,10 +18,13 @@ void reconnectClicked(Window& window);
 void pullListClicked(Window& window);
 // listItemSelected of "列表框1": the cached picture, or a download of it.
 void titleSelected(Window& window);
-// dataArrival of "客户1": the arrival caption, then an end tag, a title list or a picture part.
+// dataArrival of "客户1": the arrival caption, then, on a tagged connection, an end tag, a title
+// list or a picture part; on a streamed one, the frames it completes: pieces of the picture
+// (the last one ends the download) and title lists.
 void dataArrived(Window& window);
-// disconnected of "客户1": "按钮1" enabled, a download under way is left, caption says so.
-void serverDisconnected(Window& window);
+// The connection was lost (disconnected of "客户1", or given up by the client on a streamed
+// one): "按钮1" enabled, a download under way is left, the caption says why.
+void serverLost(Window& window, link::ServerClient::Loss loss);
 
 // How a download ended.
 enum class DownloadOutcome : std::uint8_t {

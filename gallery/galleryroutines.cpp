@@ -5,7 +5,6 @@
 #include "foundation/windows/listbox.h"
 #include "gallery/galleryclient.h"
 #include "gallery/gallerytexts.h"
-#include "protocol/messages.h"
 
 namespace zanvik::gallery {
 
@@ -29,7 +28,7 @@ Text selectedTitle(Window& window) {
 
 void pullTitleList(Window& window) {
     setCaptionText(window, caption::pullingList);
-    galleryClient(window).link().sendBytes(protocol::titleListRequest());
+    galleryClient(window).server().send(link::Request::titleList);
 }
 
 void setBusy(Window& window, bool busy) {

@@ -33,6 +33,10 @@ inline constexpr std::string_view pictureBroken = "图片不存在或已损坏";
 inline constexpr std::string_view pictureTooLarge = "图片数据过大，已停止下载";
 // A picture request that could not be sent: no connection.
 inline constexpr std::string_view notConnected = "未连接图片服务器，请手动重连";
+// The connection was given up: the server sent what no reply may hold, or left a request
+// unanswered too long (streamed connections only).
+inline constexpr std::string_view replyUnreadable = "图片服务器的回答无法识别，连接已断开";
+inline constexpr std::string_view noAnswer = "图片服务器没有应答，连接已断开";
 } // namespace caption
 
 } // namespace zanvik::gallery

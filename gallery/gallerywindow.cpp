@@ -15,9 +15,10 @@ namespace {
 // Attaches the window's GalleryClient to "客户1" and routes its link's events to the handlers.
 NonVisualSetUp attachClient(link::ConnectRoutine connect) {
     return [connect = std::move(connect)](Window& window, Control& control) {
-        ImageServerLink& link = control.attach<GalleryClient>(window, connect).link();
-        link.setDataArrivalHandler([&window] { dataArrived(window); });
-        link.setDisconnectedHandler([&window] { serverDisconnected(window); });
+        control.attach<GalleryClient>(window, connect)
+            .server()
+            .setHandlers([&window] { dataArrived(window); },
+                         [&window](link::ServerClient::Loss loss) { serverLost(window, loss); });
     };
 }
 

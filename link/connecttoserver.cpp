@@ -1,7 +1,7 @@
 #include "link/connecttoserver.h"
 
-#include "protocol/protocolconstants.h"
 #include "link/serversetting.h"
+#include "protocol/protocolconstants.h"
 
 namespace zanvik::protocol {
 

@@ -49,7 +49,12 @@ bool ImageServerLink::connectTo(const Text& address, std::int32_t port) {
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
                      [this] { handleReadNotice(); });
     channel_->open(std::move(socket));
+    peer_ = std::string(address.bytes()) + ":" + std::to_string(port);
     return true;
+}
+
+void ImageServerLink::disconnect() {
+    closeConnection();
 }
 
 bool ImageServerLink::sendBytes(const ByteBuffer& bytes) {

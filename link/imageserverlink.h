@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class QSocketNotifier;
 
@@ -68,6 +69,14 @@ public:
 
     // Whether the last connectTo succeeded (a close by the server does not clear it).
     bool connected() const;
+    // The address and port of the last connectTo that succeeded ("host:port"), for telling
+    // servers apart.
+    const std::string& peer() const { return peer_; }
+    // Closes the connection silently (no disconnected event), as destruction would. For a
+    // connection the owner cannot use any more (a reply it cannot read).
+    void disconnect();
+    // Names the current connection for LinkSender::sendBytesOn. UI thread.
+    std::uint64_t connectionGeneration() const { return channel_->generation(); }
 
     // A thread-safe handle for sending on this link that stays safe after the link is gone.
     link::LinkSender sender() const { return link::LinkSender(channel_); }
@@ -87,6 +96,7 @@ private:
     std::function<void()> dataArrival_;
     std::function<void()> disconnected_;
     link::LinkTimeouts timeouts_;
+    std::string peer_;
 };
 
 } // namespace zanvik

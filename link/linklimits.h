@@ -40,6 +40,12 @@ inline constexpr std::size_t maxArrivalBytes = std::size_t{8} * 1024 * 1024;
 inline constexpr std::size_t maxHostNameLength = 253;
 inline constexpr std::size_t maxHostLabelLength = 63;
 
+// The longest a streamed request (a title list, a picture, an upload's title or its end) waits
+// for its answer, and a frame for its rest, before the connection is given up. Our server
+// answers at once and streams at line speed; silence this long means it never will, and the
+// window would otherwise stay busy for good. Long enough for a 10 MiB picture on a slow line.
+inline constexpr std::chrono::milliseconds streamAnswerTimeout{20000};
+
 struct LinkTimeouts {
     std::chrono::milliseconds lookup = defaultLookupTimeout;
     std::chrono::milliseconds connect = defaultConnectTimeout;

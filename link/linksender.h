@@ -3,6 +3,7 @@
 #include "foundation/values/bytebuffer.h"
 #include "link/sendchannel.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace zanvik::link {
@@ -18,6 +19,10 @@ public:
 
     // As ImageServerLink::sendBytes.
     bool sendBytes(const ByteBuffer& bytes) const { return channel_->sendBytes(bytes); }
+    // Only on the connection of that generation (ImageServerLink::connectionGeneration()).
+    bool sendBytesOn(std::uint64_t generation, const ByteBuffer& bytes) const {
+        return channel_->sendBytesOn(generation, bytes);
+    }
 
 private:
     std::shared_ptr<SendChannel> channel_;

@@ -10,6 +10,7 @@ namespace zanvik::link {
 void SendChannel::open(SocketHandle socket) {
     const std::lock_guard lock(mutex_);
     socket_ = std::move(socket);
+    ++generation_;
 }
 
 void SendChannel::close() {
@@ -20,10 +21,20 @@ void SendChannel::close() {
     }
     const std::lock_guard lock(mutex_);
     socket_.reset();
+    ++generation_;
+}
+
+bool SendChannel::sendBytesOn(std::uint64_t generation, const ByteBuffer& bytes) {
+    const std::lock_guard lock(mutex_);
+    return generation == generation_ && sendLocked(bytes);
 }
 
 bool SendChannel::sendBytes(const ByteBuffer& bytes) {
     const std::lock_guard lock(mutex_);
+    return sendLocked(bytes);
+}
+
+bool SendChannel::sendLocked(const ByteBuffer& bytes) {
     if (!socket_.valid()) {
         return false;
     }

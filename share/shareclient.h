@@ -3,9 +3,11 @@
 #include "link/serverclient.h"
 
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace zanvik {
 
@@ -23,6 +25,22 @@ struct WindowAnchor {
     ShareClient* client = nullptr;
 };
 
+// What a worker thread streams of an upload on a streamed connection: the picture's chunks as
+// frames, on the connection it was started on, until the upload is cancelled.
+struct ChunkStream {
+    std::uint64_t uploadNumber = 0;
+    std::uint64_t connection = 0; // ImageServerLink::connectionGeneration()
+    ByteBuffer picture;
+    std::shared_ptr<const std::atomic<bool>> cancelled;
+};
+
+// What the worker thread of a press of the send button sends: the title in the connection's
+// mode, and on a streamed connection the chunks right after it.
+struct UploadStart {
+    ByteBuffer titleBytes;
+    std::optional<ChunkStream> chunks;
+};
+
 // The object of ShareWindow's control "客户1": the window's connection and whether an upload is
 // under way on it. Made while the window is built, destroyed with it. UI thread only.
 //
@@ -34,6 +52,7 @@ struct WindowAnchor {
 class ShareClient final {
 public:
     ShareClient(Window& window, link::ConnectRoutine connect);
+    // Also ends the upload under way: a worker still streaming stops.
     ~ShareClient();
     ShareClient(const ShareClient&) = delete;
     ShareClient& operator=(const ShareClient&) = delete;
@@ -60,6 +79,21 @@ public:
     // then it ends, with the caption "图片服务器没有应答，上传已停止".
     void setAnswerTimeout(std::chrono::milliseconds timeout);
 
+    // The title's bytes for the worker of the upload under way, and on a streamed connection
+    // the chunks to stream after it: a copy of uploadBuffer, whose length becomes uploadTotal
+    // now (the streamed server takes the title without a round trip).
+    UploadStart prepareUpload(const Text& title);
+    // The chunks of the upload under way, once a title sent before the connection turned
+    // streamed was accepted. Nothing when they were streamed already or no upload is under way.
+    std::optional<ChunkStream> chunksAfterAcceptance();
+    // Every chunk of the upload of that number went out: the end of the upload follows them.
+    void chunksSent(std::uint64_t number);
+    // The server has received this many bytes of the streamed picture: what is left of
+    // uploadBuffer is cut to what it has not, and the caption shows the progress.
+    void received(std::uint64_t bytes);
+    // The user chose another picture: uploadBuffer no longer holds the one being streamed.
+    void pictureReplaced() { bufferIsStreamed_ = false; }
+
     std::shared_ptr<WindowAnchor> anchor() const { return anchor_; }
 
 private:
@@ -69,6 +103,12 @@ private:
     QTimer answerTimer_;
     std::uint64_t uploadNumber_ = 0;
     bool underWay_ = false;
+    // The upload under way streams its chunks (or has streamed them); cancelling stops the
+    // worker between two chunks.
+    bool chunksStarted_ = false;
+    std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
+    std::int64_t streamedTotal_ = 0;
+    bool bufferIsStreamed_ = false;
 };
 
 // The ShareClient of an open ShareWindow.

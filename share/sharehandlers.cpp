@@ -12,8 +12,8 @@
 #include "foundation/values/operations.h"
 #include "foundation/windows/window.h"
 #include "protocol/arrivals.h"
-#include "protocol/messages.h"
 #include "protocol/protocolconstants.h"
+#include "protocol/streamframes.h"
 #include "share/previewtexts.h"
 #include "share/shareclient.h"
 #include "share/shareroutines.h"
@@ -48,6 +48,7 @@ void browseClicked(Window& window) {
     }
     ProcessState& state = processState();
     state.uploadBuffer = readFileBytes(window.control(pathBoxName).text());
+    shareClient(window).pictureReplaced();
 
     Control& picture = window.control(pictureBoxName);
     picture.setPicture(state.uploadBuffer);
@@ -81,12 +82,12 @@ void sendClicked(Window& window) {
     }
 }
 
-void dataArrived(Window& window) {
+namespace {
+
+void readTaggedArrival(Window& window, const ByteBuffer& data) {
     ShareClient& client = shareClient(window);
-    client.serverAnswered();
-    const ByteBuffer data = client.link().arrivalBytes();
     if (protocol::hasTag(data, protocol::titleAcceptedTag)) {
-        client.link().sendBytes(protocol::uploadStartMessage());
+        client.server().send(link::Request::uploadStart);
         processState().uploadTotal = byteLength(processState().uploadBuffer);
         if (!client.uploadUnderWay()) {
             client.beginUpload();
@@ -97,8 +98,96 @@ void dataArrived(Window& window) {
     }
 }
 
-void serverDisconnected(Window& window) {
-    window.setCaption(gbkFromUtf8(caption::disconnected));
+Text refusalCaption(const ByteBuffer& payload) {
+    const auto reason = payload.empty() ? std::uint8_t{0} : payload.bytes().front();
+    std::string_view why = caption::refusedOther;
+    switch (static_cast<protocol::UploadRefusal>(reason)) {
+    case protocol::UploadRefusal::notAPicture:
+        why = caption::refusedNotAPicture;
+        break;
+    case protocol::UploadRefusal::tooLarge:
+        why = caption::refusedTooLarge;
+        break;
+    case protocol::UploadRefusal::storeFailed:
+        why = caption::refusedStoreFailed;
+        break;
+    case protocol::UploadRefusal::serverBusy:
+        why = caption::refusedBusy;
+        break;
+    default:
+        break;
+    }
+    return concatText(gbkFromUtf8(caption::refusedPrefix), gbkFromUtf8(why));
+}
+
+void readStreamedItem(Window& window, const link::StreamItem& item) {
+    ShareClient& client = shareClient(window);
+    switch (item.kind) {
+    case protocol::FrameKind::uploadAccepted:
+        // A title sent before the connection turned streamed: its chunks go now.
+        if (auto chunks = client.chunksAfterAcceptance()) {
+            const bool started = startWorkerThread(
+                [anchor = client.anchor(), sender = client.link().sender(),
+                 stream = std::move(*chunks)] { streamChunks(anchor, sender, stream); });
+            if (!started) {
+                client.endUpload();
+            }
+        }
+        break;
+    case protocol::FrameKind::uploadReceived:
+        if (const auto count = protocol::receivedCount(item.bytes.bytes())) {
+            client.received(*count);
+        }
+        break;
+    case protocol::FrameKind::uploadStored:
+        if (client.uploadUnderWay()) {
+            client.endUpload();
+            window.setCaption(
+                concatText({gbkFromUtf8(caption::storedBefore), textFromBytes(item.bytes),
+                            gbkFromUtf8(caption::storedAfter)}));
+        }
+        break;
+    case protocol::FrameKind::uploadRefused:
+        if (client.uploadUnderWay()) {
+            client.endUpload();
+            window.setCaption(refusalCaption(item.bytes));
+        }
+        break;
+    default:
+        break; // the gallery's kinds: not asked for here
+    }
+}
+
+} // namespace
+
+void dataArrived(Window& window) {
+    ShareClient& client = shareClient(window);
+    client.serverAnswered();
+    const link::ServerClient::Reading reading = client.server().read(client.link().arrivalBytes());
+    if (reading.mode != link::ServerClient::Mode::streamed) {
+        readTaggedArrival(window, reading.taggedBytes);
+        return;
+    }
+    for (const link::StreamItem& item : reading.items) {
+        readStreamedItem(window, item);
+    }
+    if (reading.unreadable) {
+        serverLost(window, link::ServerClient::Loss::unreadableReply);
+    }
+}
+
+void serverLost(Window& window, link::ServerClient::Loss loss) {
+    switch (loss) {
+    case link::ServerClient::Loss::closedByServer:
+        window.setCaption(gbkFromUtf8(caption::disconnected));
+        break;
+    case link::ServerClient::Loss::unreadableReply:
+        window.setCaption(gbkFromUtf8(caption::replyUnreadable));
+        break;
+    case link::ServerClient::Loss::noAnswer:
+        window.setCaption(gbkFromUtf8(caption::noAnswer));
+        break;
+    }
     shareClient(window).endUpload();
 }
 

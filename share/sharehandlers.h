@@ -2,6 +2,8 @@
 
 // The share window's event handlers. They run on the UI thread, one at a time.
 
+#include "link/serverclient.h"
+
 namespace zanvik {
 
 class Window;
@@ -23,12 +25,15 @@ void browseClicked(Window& window);
 // upload still under way is not joined by a second one (the caption says so); otherwise a
 // worker thread sends the title and the handler returns at once.
 void sendClicked(Window& window);
-// dataArrival of "客户1": "[nexttitle]" sends "[img]" and records uploadTotal; then, on its own,
-// "[nextimg]" runs sendNextChunk. Arrivals with neither tag are ignored.
+// dataArrival of "客户1". Tagged: "[nexttitle]" sends "[img]" and records uploadTotal; then, on
+// its own, "[nextimg]" runs sendNextChunk; arrivals with neither tag are ignored. Streamed: the
+// acceptance of a title sent tagged starts the chunks, each acknowledgement shows the progress
+// ("已发送：" a "/" b "/" p "%", b what the server has not received yet), and the server's word
+// ends the upload: "分享成功：【title】" under the title it was stored as, or why it was refused.
 void dataArrived(Window& window);
-// disconnected of "客户1": caption "与图片服务器连接断开"; the upload under way ends, what is
-// left of uploadBuffer stays.
-void serverDisconnected(Window& window);
+// The connection was lost: caption "与图片服务器连接断开" (or why the client gave it up); the
+// upload under way ends, what is left of uploadBuffer stays.
+void serverLost(Window& window, link::ServerClient::Loss loss);
 
 } // namespace share
 } // namespace zanvik

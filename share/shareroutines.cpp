@@ -4,13 +4,15 @@
 #include "foundation/services/files.h"
 #include "foundation/values/operations.h"
 #include "foundation/windows/window.h"
-#include "protocol/messages.h"
+#include "link/requests.h"
 #include "protocol/protocolconstants.h"
 #include "share/sharetexts.h"
 #include "share/uploadprogress.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace zanvik::share {
@@ -26,6 +28,27 @@ bool validateShare(const Window& window) {
     return faults == 0;
 }
 
+namespace {
+
+// Runs on the UI thread, later, with the window's ShareClient while the window exists.
+void onUiThread(const std::shared_ptr<WindowAnchor>& anchor,
+                std::function<void(ShareClient&)> work) {
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return;
+    }
+    QMetaObject::invokeMethod(
+        application,
+        [anchor, work = std::move(work)] {
+            if (anchor->client != nullptr) {
+                work(*anchor->client);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
 void sendTitleWorker(const std::shared_ptr<WindowAnchor>& anchor, const link::LinkSender& sender,
                      std::uint64_t uploadNumber) {
     QCoreApplication* application = QCoreApplication::instance();
@@ -33,29 +56,45 @@ void sendTitleWorker(const std::shared_ptr<WindowAnchor>& anchor, const link::Li
         return;
     }
     // The title box is read now, on the UI thread, and only while the window still exists.
-    std::optional<Text> title;
+    std::optional<UploadStart> start;
     QMetaObject::invokeMethod(
         application,
-        [&anchor, &title] {
-            if (anchor->window != nullptr) {
-                title = anchor->window->control(titleBoxName).text();
+        [&anchor, &start] {
+            if (anchor->window != nullptr && anchor->client != nullptr) {
+                start = anchor->client->prepareUpload(anchor->window->control(titleBoxName).text());
             }
         },
         Qt::BlockingQueuedConnection);
-    if (!title) {
+    if (!start) {
         return;
     }
-    if (!sender.sendBytes(protocol::uploadTitleMessage(*title))) {
+    if (!sender.sendBytes(start->titleBytes)) {
         // No answer will come for a title that did not go out: free the send button again.
-        QMetaObject::invokeMethod(
-            application,
-            [anchor, uploadNumber] {
-                if (anchor->client != nullptr) {
-                    anchor->client->endUpload(uploadNumber);
-                }
-            },
-            Qt::QueuedConnection);
+        onUiThread(anchor, [uploadNumber](ShareClient& client) { client.endUpload(uploadNumber); });
+        return;
     }
+    if (start->chunks) {
+        streamChunks(anchor, sender, *start->chunks);
+    }
+}
+
+void streamChunks(const std::shared_ptr<WindowAnchor>& anchor, const link::LinkSender& sender,
+                  const ChunkStream& stream) {
+    const std::span<const std::uint8_t> picture = stream.picture.bytes();
+    const auto chunkSize = static_cast<std::size_t>(protocol::CHUNK_SIZE);
+    for (std::size_t at = 0; at < picture.size(); at += chunkSize) {
+        if (stream.cancelled->load()) {
+            return;
+        }
+        const ByteBuffer chunk(picture.subspan(at, std::min(chunkSize, picture.size() - at)));
+        if (!sender.sendBytesOn(stream.connection, link::chunkBytes(chunk, true))) {
+            const std::uint64_t upload = stream.uploadNumber;
+            onUiThread(anchor, [upload](ShareClient& client) { client.endUpload(upload); });
+            return;
+        }
+    }
+    const std::uint64_t upload = stream.uploadNumber;
+    onUiThread(anchor, [upload](ShareClient& client) { client.chunksSent(upload); });
 }
 
 void sendNextChunk(Window& window) {
@@ -63,7 +102,7 @@ void sendNextChunk(Window& window) {
     ProcessState& state = processState();
     const ByteBuffer chunk = bytesLeft(state.uploadBuffer, protocol::CHUNK_SIZE);
     if (bytesEqual(chunk, ByteBuffer())) {
-        client.link().sendBytes(protocol::endOfUploadMessage());
+        client.server().send(link::Request::uploadEnd);
         client.endUpload();
         return;
     }

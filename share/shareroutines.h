@@ -22,10 +22,18 @@ namespace share {
 bool validateShare(const Window& window);
 
 // The worker thread's body: reads the title box (on the UI thread, while the window exists)
-// and sends "[title]" and the title through the sender. Sends nothing once the window is gone;
-// a title that could not be sent ends the upload of that number.
+// and sends the upload title through the sender ("[title]" and the title, or on a streamed
+// connection its frame, followed there by every chunk: streamChunks). Sends nothing once the
+// window is gone; a title that could not be sent ends the upload of that number.
 void sendTitleWorker(const std::shared_ptr<WindowAnchor>& anchor, const link::LinkSender& sender,
                      std::uint64_t uploadNumber);
+
+// A worker's body on a streamed connection: sends the picture as chunk frames of at most
+// CHUNK_SIZE bytes, as fast as the connection takes them, only on the connection it began on,
+// and stops between two chunks once the upload is cancelled. When every chunk went out, the UI
+// thread sends the end of the upload; when a send failed, the upload ends.
+void streamChunks(const std::shared_ptr<WindowAnchor>& anchor, const link::LinkSender& sender,
+                  const ChunkStream& stream);
 
 // Answers one "[nextimg]": the next chunk and the progress caption, or "[/img]" when the
 // buffer is empty (the caption then stays).

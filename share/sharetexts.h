@@ -26,6 +26,18 @@ inline constexpr std::string_view uploadBusy = "正在上传，请稍候";
 // Shown when the server said nothing for uploadAnswerTimeout during an upload: it has ended.
 inline constexpr std::string_view uploadUnanswered = "图片服务器没有应答，上传已停止";
 inline constexpr std::string_view progressPrefix = "已发送：";
+// Streamed connections only: the server's word on an upload.
+inline constexpr std::string_view storedBefore = "分享成功：【";
+inline constexpr std::string_view storedAfter = "】";
+inline constexpr std::string_view refusedPrefix = "图片服务器拒绝了这张图片：";
+inline constexpr std::string_view refusedNotAPicture = "不是有效的JPEG图片";
+inline constexpr std::string_view refusedTooLarge = "图片太大";
+inline constexpr std::string_view refusedStoreFailed = "服务器暂时无法保存，请稍后再试";
+inline constexpr std::string_view refusedBusy = "服务器忙，请稍后再试";
+inline constexpr std::string_view refusedOther = "上传有误";
+// Streamed connections only: the client gave the connection up.
+inline constexpr std::string_view replyUnreadable = "图片服务器的回答无法识别，连接已断开";
+inline constexpr std::string_view noAnswer = "图片服务器没有应答，连接已断开";
 } // namespace caption
 
 inline constexpr std::string_view dialogTitle = "选择图片(仅支持jpg格式)";

@@ -20,9 +20,9 @@ NonVisualSetUp clientSetUp(link::ConnectRoutine connect, std::chrono::millisecon
     return [connect = std::move(connect), answerTimeout](Window& window, Control& control) {
         auto& client = control.attach<ShareClient>(window, connect);
         client.setAnswerTimeout(answerTimeout);
-        ImageServerLink& link = client.link();
-        link.setDataArrivalHandler([&window] { dataArrived(window); });
-        link.setDisconnectedHandler([&window] { serverDisconnected(window); });
+        client.server().setHandlers(
+            [&window] { dataArrived(window); },
+            [&window](link::ServerClient::Loss loss) { serverLost(window, loss); });
     };
 }
 

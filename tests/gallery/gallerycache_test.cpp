@@ -92,6 +92,7 @@ TEST_F(GalleryTest, ACachedPictureIsShownAndCopiedWithoutTheNetwork) {
 
 TEST_F(GalleryTest, ACachedPictureNeedsNoConnection) {
     writeWholeFile(cache.fileOf(firstTitle), jpegOfSize(1800));
+    fillList(firstTitle); // the server has answered: a close now is a disconnection
     server.close();
     ASSERT_TRUE(pumpUntil([this] { return caption() == "服务器连接已断开。"; }, 5s));
     select(0);

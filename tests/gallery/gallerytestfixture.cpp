@@ -4,6 +4,7 @@
 #include "foundation/services/folders.h"
 #include "foundation/values/gbkcodec.h"
 #include "gallery/gallerytexts.h"
+#include "protocol/streamframes.h"
 #include "tests/link/eventpump.h"
 #include "tests/support/filecontents.h"
 
@@ -106,7 +107,10 @@ void GalleryTest::openWindow(int port, bool expectConnection) {
     if (expectConnection) {
         server = listener.accept(2s);
         ASSERT_TRUE(server.valid());
-        ASSERT_EQ(server.receive(13, 2s), "[reqimgtitle]");
+        // A server made to the tagged protocol: it reads the streamed mode's announcement and
+        // ignores it; the list request follows at once, without waiting for an answer.
+        const std::string announcement(protocol::streamAnnouncement);
+        ASSERT_EQ(server.receive(announcement.size() + 13, 2s), announcement + "[reqimgtitle]");
     }
 }
 

@@ -81,7 +81,8 @@ TEST(GallerySetting, TheWindowConnectsWhereTheUsersSettingSays) {
         LoopbackPeer peer = server.accept(row.connects ? 2s : 50ms);
         EXPECT_EQ(peer.valid(), row.connects) << row.value;
         if (row.connects) {
-            EXPECT_EQ(peer.receive(13, 2s), "[reqimgtitle]");
+            const std::string announcement(protocol::streamAnnouncement);
+            EXPECT_EQ(peer.receive(announcement.size() + 13, 2s), announcement + "[reqimgtitle]");
             EXPECT_EQ(utf8FromGbk(window->caption()), "正在拉取数据中....");
         } else {
             EXPECT_EQ(utf8FromGbk(window->caption()), "连接图片服务器失败") << row.value;
@@ -143,6 +144,7 @@ TEST_F(GalleryTest, PullListButtonAsksAgain) {
 }
 
 TEST_F(GalleryTest, DisconnectionEnablesReconnectWhichConnectsAndPullsAgain) {
+    fillList("旧的"); // the server has answered: a close now is a disconnection
     server.close();
     ASSERT_TRUE(pumpUntil([this] { return caption() == "服务器连接已断开。"; }, 5s));
     EXPECT_FALSE(window->control(names::reconnectButtonName).disabled());
@@ -151,7 +153,9 @@ TEST_F(GalleryTest, DisconnectionEnablesReconnectWhichConnectsAndPullsAgain) {
     clickButton(names::reconnectButtonName);
     server = listener.accept(2s);
     ASSERT_TRUE(server.valid());
-    EXPECT_EQ(server.receive(13, 2s), "[reqimgtitle]");
+    const std::string announcement(protocol::streamAnnouncement);
+    EXPECT_EQ(server.receive(announcement.size() + 13, 2s), announcement + "[reqimgtitle]")
+        << "this server ignored the announcement: it is made again on every connection";
     EXPECT_EQ(captions, (std::vector<std::string>{"连接图片服务器成功", "正在拉取数据中...."}));
     EXPECT_TRUE(window->control(names::reconnectButtonName).disabled());
     fillList("新的");

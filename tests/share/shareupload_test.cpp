@@ -145,11 +145,12 @@ TEST_F(ShareUploadTest, SecondPressDuringAnUploadStartsNoOtherOne) {
 
 TEST_F(ShareUploadTest, LostConnectionOrUnsentTitleFreesTheSendButton) {
     startUpload("甲");
+    serverSends("[nexttitle]"); // the server has answered: a close now is a disconnection
+    EXPECT_EQ(receive(5), "[img]");
     peer.close();
     ASSERT_TRUE(captionBecomes("与图片服务器连接断开"));
     press(share::reconnectButtonName);
-    peer = server.accept(2s);
-    ASSERT_TRUE(peer.valid());
+    acceptConnection();
     startUpload("乙"); // on the new connection
     serverSends("[nexttitle][nextimg]");
     EXPECT_EQ(receive(5 + 6), "[img][/img]");
@@ -169,8 +170,7 @@ TEST_F(ShareUploadTest, AReconnectEndsTheWaitingUpload) {
     startUpload("旧");
     LoopbackPeer oldPeer = std::move(peer);
     press(share::reconnectButtonName);
-    peer = server.accept(2s);
-    ASSERT_TRUE(peer.valid());
+    acceptConnection();
     EXPECT_FALSE(share::shareClient(*window).uploadUnderWay());
     startUpload("新"); // not refused with "正在上传，请稍候"
     serverSends("[nexttitle][nextimg]");
@@ -190,8 +190,7 @@ TEST_F(ShareUploadTest, AnUploadTheServerStopsAnsweringEndsAfterTheTimeout) {
         timeout));
     ASSERT_TRUE(loadWindow(*definition, Modality::Modeless));
     window = openWindow(*definition);
-    peer = server.accept(2s);
-    ASSERT_TRUE(peer.valid());
+    acceptConnection();
 
     const struct {
         const char* name;
@@ -296,8 +295,7 @@ TEST_F(ShareUploadTest, ClosingRightAfterThePressIsSafe) {
         processPendingEvents();
         pumpFor(20ms);
         openWindowConnectingTo(server.port());
-        peer = server.accept(2s);
-        ASSERT_TRUE(peer.valid());
+        acceptConnection();
     }
 }
 

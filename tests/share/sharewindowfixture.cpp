@@ -1,6 +1,7 @@
 #include "tests/share/sharewindowfixture.h"
 
 #include "foundation/windows/window.h"
+#include "protocol/streamframes.h"
 #include "tests/link/eventpump.h"
 
 #include <QCoreApplication>
@@ -23,8 +24,15 @@ void ShareWindowTest::SetUp() {
     resetProcessState();
     ASSERT_GT(server.port(), 0);
     openWindowConnectingTo(server.port());
+    acceptConnection();
+}
+
+void ShareWindowTest::acceptConnection() {
     peer = server.accept(2s);
     ASSERT_TRUE(peer.valid()) << "the window did not connect";
+    // A server made to the tagged protocol: it reads the streamed mode's announcement and
+    // ignores it, so the window goes on exactly as the tagged protocol says.
+    ASSERT_EQ(receive(protocol::streamAnnouncement.size(), 2s), protocol::streamAnnouncement);
 }
 
 void ShareWindowTest::openWindowConnectingTo(int port) {

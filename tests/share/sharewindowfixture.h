@@ -27,6 +27,9 @@ ByteBuffer patternBytes(std::int32_t length);
 class ShareWindowTest : public ::testing::Test {
 protected:
     void SetUp() override;
+    // Accepts the window's next connection as `peer` and reads the streamed mode's
+    // announcement from it, which a server made to the tagged protocol ignores.
+    void acceptConnection();
     void TearDown() override;
     // The window's definition connecting to this port (kept until the test ends).
     void openWindowConnectingTo(int port);
