@@ -1,7 +1,11 @@
 // Our own gallery window (offscreen, the program's link and handlers) against the real server
-// through the re-segmenting proxy: whatever a client made to the described rules is served
-// correctly, ours must be too. The list is whole and newest first, and each picture selected is
-// cached byte for byte and put on the clipboard.
+// through the re-segmenting proxy, in both modes: streamed (the window and the server agree on
+// it by themselves) and tagged (the window takes the server for one that refused the streamed
+// mode). Whatever a client made to the described rules is served correctly, ours must be too.
+// The list is newest first (whole in the streamed mode), and each picture selected is cached
+// byte for byte and put on the clipboard.
+#include "app/processstate.h"
+#include "gallery/galleryclient.h"
 #include "server/picturestore.h"
 #include "tests/gallery/gallerytestfixture.h"
 #include "tests/link/eventpump.h"
@@ -20,10 +24,12 @@ struct PathCase {
     const char* name;
     realpath::DirectionSettings down;
     std::vector<std::size_t> sizes;
+    realpath::DirectionSettings up = {};
+    bool streamed = true;
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) {
-    *out << c.name;
+    *out << c.name << (c.streamed ? " streamed" : " tagged");
 }
 
 std::vector<PathCase> pathCases() {
@@ -38,10 +44,30 @@ std::vector<PathCase> pathCases() {
     smallSegments.maxPiece = 536;
     smallSegments.rateMbps = 20;
     smallSegments.latency = std::chrono::milliseconds(3);
-    return {{"loopback segments", loopbackSegments, {1000, 105'000, 1 << 20}},
-            {"home line", homeLine, {1000, 40'000, 105'000}},
-            {"fast line", fastLine, {1 << 20}},
-            {"536-byte segments", smallSegments, {40'000, 105'000}}};
+    realpath::DirectionSettings farLine = homeLine; // a 100 ms round trip
+    farLine.latency = std::chrono::milliseconds(50);
+    realpath::DirectionSettings farLineUp;
+    farLineUp.latency = std::chrono::milliseconds(50);
+    realpath::DirectionSettings tinyClientPieces; // the client's bytes cut into 1 to 7 bytes
+    tinyClientPieces.maxPiece = 7;
+    tinyClientPieces.randomPieces = true;
+    tinyClientPieces.gap = std::chrono::microseconds(50);
+    std::vector<PathCase> rows{
+        {"loopback segments", loopbackSegments, {1000, 105'000, 1 << 20}},
+        {"home line", homeLine, {1000, 40'000, 105'000}},
+        {"fast line", fastLine, {1 << 20}},
+        {"536-byte segments", smallSegments, {40'000, 105'000}},
+        {"100 ms round trip", farLine, {40'000}, farLineUp},
+        {"client bytes in 1 to 7 byte pieces", fastLine, {1000, 105'000}, tinyClientPieces},
+    };
+    // The same paths in the tagged protocol.
+    const std::size_t streamedRows = rows.size();
+    for (std::size_t i = 0; i < streamedRows; ++i) {
+        PathCase tagged = rows[i];
+        tagged.streamed = false;
+        rows.push_back(tagged);
+    }
+    return rows;
 }
 
 class GalleryRealPathTest : public GalleryTest, public ::testing::WithParamInterface<PathCase> {
@@ -66,9 +92,13 @@ protected:
         realpath::ProxySettings settings;
         settings.upstreamPort = imageServer.port();
         settings.toClient = GetParam().down;
+        settings.toServer = GetParam().up;
         relay = std::make_unique<realpath::Relay>(settings);
         ASSERT_TRUE(relay->open()) << relay->error();
         relayThread = std::thread([this] { relay->run(); });
+        if (!GetParam().streamed) {
+            processState().streamRefusals.remember("127.0.0.1:" + std::to_string(relay->port()));
+        }
     }
 
     void TearDown() override {
@@ -94,10 +124,14 @@ TEST_P(GalleryRealPathTest, ListsWholeTitlesNewestFirstAndCachesEveryPictureByte
     openWindow(relay->port(), false);
     ASSERT_TRUE(pumpUntil([this] { return caption() == "列表处理完毕！"; }, 20s))
         << "caption: " << caption();
+    EXPECT_EQ(gallery::galleryClient(*window).server().streamed(), GetParam().streamed);
     // The list may be cut to what one reply carries, but never mid-title or out of order, and
     // nothing of it may spill into a later arrival (that would count as picture bytes).
     const auto entries = listEntries();
     ASSERT_FALSE(entries.empty());
+    if (GetParam().streamed) {
+        EXPECT_EQ(entries.size(), newestFirst.size()) << "every title";
+    }
     for (std::size_t i = 0; i < entries.size(); ++i) {
         ASSERT_LT(i, newestFirst.size());
         EXPECT_EQ(entries[i], newestFirst[i].first) << "entry " << i;
@@ -123,7 +157,8 @@ TEST_P(GalleryRealPathTest, ListsWholeTitlesNewestFirstAndCachesEveryPictureByte
 
 INSTANTIATE_TEST_SUITE_P(Paths, GalleryRealPathTest, ::testing::ValuesIn(pathCases()),
                          [](const ::testing::TestParamInfo<PathCase>& row) {
-                             std::string name = row.param.name;
+                             std::string name = std::string(row.param.name) +
+                                                (row.param.streamed ? " streamed" : " tagged");
                              for (auto& c : name) {
                                  if (!std::isalnum(static_cast<unsigned char>(c))) {
                                      c = '_';
