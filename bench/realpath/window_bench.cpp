@@ -124,11 +124,18 @@ int download(int port, int repeats, const std::vector<std::string>& titles) {
             return 1;
         }
         std::vector<double> times;
+        const int row = list->row(found.front());
         for (int run = 0; run < repeats; ++run) {
             std::filesystem::remove(images / (title + ".jpg"));
             QGuiApplication::clipboard()->setText("nothing");
-            list->clearSelection();
-            list->setCurrentRow(-1);
+            if (list->currentRow() == row) {
+                // A click on the entry already selected changes nothing: select another first.
+                QListWidgetItem* other = list->item((row + 1) % list->count());
+                list->scrollToItem(other);
+                click(list->viewport(), list->visualItemRect(other).center());
+                pumpUntil([&] { return !window->control(gallery::listBoxName).disabled(); },
+                          std::chrono::seconds(300));
+            }
             list->scrollToItem(found.front());
             const QPoint at = list->visualItemRect(found.front()).center();
             const auto start = Clock::now();

@@ -14,6 +14,9 @@
 #include "tests/server/testpictures.h"
 
 #include <QImage>
+#include <QListWidget>
+#include <filesystem>
+#include <random>
 #include <span>
 #include <thread>
 
@@ -154,6 +157,66 @@ TEST_P(GalleryRealPathTest, ListsWholeTitlesNewestFirstAndCachesEveryPictureByte
         EXPECT_EQ(clipboardImage().size(), picture.size());
     }
 }
+
+// The streamed mode soaked: many selections in a random order over jittery and narrow paths,
+// every picture fetched anew (its cache file removed first) and compared byte for byte, with
+// list pulls between them. Bounded: a fixed count of rounds per path.
+class GalleryStreamedSoakTest : public GalleryRealPathTest {};
+
+std::vector<PathCase> soakCases() {
+    realpath::DirectionSettings jitter;
+    jitter.maxPiece = 1448;
+    jitter.rateMbps = 10;
+    jitter.latency = std::chrono::milliseconds(5);
+    jitter.jitter = std::chrono::microseconds(3000);
+    realpath::DirectionSettings narrow;
+    narrow.maxPiece = 536;
+    narrow.rateMbps = 20;
+    narrow.latency = std::chrono::milliseconds(1);
+    realpath::DirectionSettings tinyUp;
+    tinyUp.maxPiece = 7;
+    tinyUp.randomPieces = true;
+    const std::vector<std::size_t> sizes{900, 20'000, 61'000, 150'000, 400'000};
+    return {{"jitter", jitter, sizes, tinyUp}, {"536-byte segments", narrow, sizes}};
+}
+
+TEST_P(GalleryStreamedSoakTest, RandomSelectionsAreEachCachedByteForByte) {
+    storePicturesAndStartProxy(30);
+    openWindow(relay->port(), false);
+    ASSERT_TRUE(pumpUntil([this] { return caption() == "列表处理完毕！"; }, 20s)) << caption();
+    ASSERT_TRUE(gallery::galleryClient(*window).server().streamed());
+    std::mt19937 random(7);
+    const std::size_t pictures = GetParam().sizes.size();
+    std::size_t last = pictures; // a click on the entry already selected changes nothing
+    for (int round = 0; round < 24; ++round) {
+        std::size_t pick = random() % pictures;
+        pick = pick == last ? (pick + 1) % pictures : pick;
+        last = pick;
+        SCOPED_TRACE(newestFirst[pick].first + ", round " + std::to_string(round));
+        std::filesystem::remove(cache.fileOf(newestFirst[pick].first));
+        if (round % 6 == 5) {
+            clickButton("按钮2");
+            ASSERT_TRUE(pumpUntil([this] { return caption() == "列表处理完毕！"; }, 20s));
+            ASSERT_EQ(listEntries().size(), newestFirst.size());
+        }
+        select(static_cast<int>(pick));
+        ASSERT_TRUE(
+            pumpUntil([this] { return caption() == "图片已经下载完毕！" && listEnabled(); }, 60s))
+            << caption();
+        EXPECT_TRUE(fileContents(cache.fileOf(newestFirst[pick].first)) == newestFirst[pick].second);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Soak, GalleryStreamedSoakTest, ::testing::ValuesIn(soakCases()),
+                         [](const ::testing::TestParamInfo<PathCase>& row) {
+                             std::string name = row.param.name;
+                             for (auto& c : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Paths, GalleryRealPathTest, ::testing::ValuesIn(pathCases()),
                          [](const ::testing::TestParamInfo<PathCase>& row) {

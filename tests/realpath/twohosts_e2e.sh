@@ -5,7 +5,8 @@
 # through its settings file (XDG_CONFIG_HOME/zanvik/zanvik.conf, "server = ADDRESS"). The
 # reference client uploads pictures from the program's side; the program lists them, and a
 # click on each title caches a file byte for byte equal to the picture, with the picture on the
-# clipboard. Skipped (77) where namespaces cannot be made.
+# clipboard, in the streamed mode that the two agree on. Skipped (77) where namespaces cannot be
+# made.
 # Usage: twohosts_e2e.sh PROGRAM SERVER REFCLIENT  (inside xvfb-run)
 set -uo pipefail
 program=$1 server=$2 refclient=$3
@@ -64,6 +65,9 @@ download_by_clicks "$images" "$work/gallery/pictures" 80
 check_cached "$images" "$work/gallery/pictures" "${cached_names[@]}"
 grep -q "connected from $netns_client_address" "$server_log" ||
   check_failed "the server saw no connection from the program's machine"
+# The program's gallery and our server speak the streamed mode across the two machines.
+grep -q "streamed mode" "$server_log" ||
+  check_failed "the program and the server did not agree on the streamed mode"
 press_escape "$gallery"
 wait_for_window "Zanvik1.2" >/dev/null || check_failed "MainWindow did not come back"
 finish_checks

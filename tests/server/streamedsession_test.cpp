@@ -280,3 +280,24 @@ TEST_F(StreamedSession, TitleListHoldsEveryTitle) {
 
 } // namespace
 } // namespace zanvik::server
+
+namespace zanvik::server {
+namespace {
+
+// Behind a proxy the tagged replies are cut to a small segment (--max-reply-bytes); a streamed
+// reply says where it ends and goes whole, in one frame, whatever the segment.
+TEST(StreamedDelivery, FramesIgnoreTheSegmentCap) {
+    MemoryCatalog catalog;
+    const std::string picture = testing::jpegOfSize(9000);
+    catalog.store("pic", bytesOf(picture));
+    Limits limits;
+    Session session(catalog, limits);
+    const Session::Delivery proxied{1360, true};
+    session.consume(bytesOf(announcement), proxied);
+    const auto out = session.consume(bytesOf(frame(FrameKind::pictureRequest, "pic")), proxied);
+    ASSERT_EQ(out.replies.size(), 1u);
+    EXPECT_TRUE(out.replies[0].wire() == frame(FrameKind::picture, picture));
+}
+
+} // namespace
+} // namespace zanvik::server
