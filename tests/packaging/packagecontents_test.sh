@@ -49,6 +49,10 @@ actual=$(file_list "$program")
 [ "$actual" = "$(sort <<<"$expected")" ] ||
   fail "zanvik holds other files than expected:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
 
+# The picture cache folder of an install into a user's own prefix is not in the package: /usr/bin
+# holds no folders, and the packaged program keeps its pictures in the user's cache folder.
+[ ! -e "$work/program/usr/bin/images" ] || fail "zanvik ships a folder /usr/bin/images"
+
 png="$work/program/usr/share/icons/hicolor/32x32/apps/$icon.png"
 if [ -f "$png" ]; then
   # PNG signature, then the IHDR chunk with width and height as 32-bit big-endian numbers.
