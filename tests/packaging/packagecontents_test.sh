@@ -44,7 +44,10 @@ exec_name=$(sed -n 's/^Exec=//p' "$entry" 2>/dev/null | head -1 | cut -d' ' -f1)
 
 expected="-rwxr-xr-x root/root ./usr/bin/zanvik
 -rw-r--r-- root/root ./usr/share/applications/zanvik.desktop
--rw-r--r-- root/root ./usr/share/icons/hicolor/32x32/apps/$icon.png"
+-rw-r--r-- root/root ./usr/share/doc/zanvik/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/zanvik/copyright
+-rw-r--r-- root/root ./usr/share/icons/hicolor/32x32/apps/$icon.png
+-rw-r--r-- root/root ./usr/share/man/man1/zanvik.1.gz"
 actual=$(file_list "$program")
 [ "$actual" = "$(sort <<<"$expected")" ] ||
   fail "zanvik holds other files than expected:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
@@ -76,6 +79,9 @@ done
 
 # --- the server ---
 expected="-rw-r--r-- root/root ./usr/lib/systemd/system/zanvik-server.service
+-rw-r--r-- root/root ./usr/share/doc/zanvik-server/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/zanvik-server/copyright
+-rw-r--r-- root/root ./usr/share/man/man1/zanvik-server.1.gz
 -rwxr-xr-x root/root ./usr/bin/zanvik-server"
 actual=$(file_list "$server")
 [ "$actual" = "$(sort <<<"$expected")" ] ||
