@@ -120,7 +120,26 @@ if [ -f "$unit" ]; then
     sed "s|^ExecStart=|ExecStart=$work/server|" "$unit" >"$work/unit/zanvik-server.service"
     analysis=$(systemd-analyze verify --man=no "$work/unit/zanvik-server.service" 2>&1) ||
       fail "systemd-analyze rejects the unit: $analysis"
+    # The service's own walls, measured as systemd rates them: 0 is a unit that can do nothing,
+    # 10 one with no walls at all. The unit without its walls rated 6.4 ("MEDIUM").
+    exposure_limit=2.0
+    security=$(systemd-analyze security --offline=yes "$work/unit/zanvik-server.service" 2>&1)
+    exposure=$(sed -n 's/.*Overall exposure level for zanvik-server.service: \([0-9.]*\).*/\1/p' \
+      <<<"$security")
+    if [ -z "$exposure" ]; then
+      fail "systemd-analyze security gave no exposure level: $security"
+    else
+      echo "zanvik-server.service: exposure level $exposure (at most $exposure_limit)"
+      awk -v e="$exposure" -v l="$exposure_limit" 'BEGIN { exit !(e <= l) }' ||
+        fail "the unit's exposure level is $exposure, above $exposure_limit:"$'\n'"$security"
+    fi
   fi
+  for wall in 'MemoryMax=' 'TasksMax=' 'CapabilityBoundingSet=' 'SystemCallFilter=@system-service' \
+    'RestrictNamespaces=yes' 'ProtectClock=yes' 'ProtectHostname=yes' 'ProtectKernelLogs=yes' \
+    'ProtectProc=invisible' 'UMask=0077'; do
+    grep -q "^$wall" "$unit" || fail "the unit lacks $wall"
+  done
+  grep -qx 'CapabilityBoundingSet=' "$unit" || fail "the unit's CapabilityBoundingSet is not empty"
 else
   fail "no systemd unit in /usr/lib/systemd/system"
 fi
