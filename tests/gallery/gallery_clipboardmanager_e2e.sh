@@ -19,6 +19,8 @@ for tool in xfsettingsd dbus-daemon python3; do
 done
 # shellcheck source=../e2e/xsession.sh
 source "${ZANVIK_E2E_HELPERS:?run through ctest}"
+# shellcheck source=battlemode.sh
+source "$(dirname "$0")/battlemode.sh"
 work=$(mktemp -d)
 log=$work/program.log
 server_log=$work/server.log
@@ -80,23 +82,15 @@ mkdir -p "$work/tmp" "$work/bin/images"
 cp "$program" "$work/bin/zanvik" || fail "cannot copy the program"
 start_image_server "$server" "$work/data"
 start_program env TMPDIR="$work/tmp" "$work/bin/zanvik"
-open_tile 3 "列表处理完毕！" "tile 3 opened no gallery, or no title list came"
-gallery=$opened
-
-# The first entry of 列表框1, placed at (16, 32) in the client area.
-click_at 60 38
-wait_for_window "图片已经下载完毕！" >/dev/null || fail "the download did not finish"
-read_clipboard_png "$work/while-running.png"
-want=$(/usr/bin/identify -format "%wx%h" "$sample") || fail "the sample does not decode"
-[ "$clipboard_size" = "$want" ] || fail "the clipboard picture is $clipboard_size, the sample $want"
+copy_first_title "$sample" "$work/while-running.png"
 
 press_escape "$gallery"
 wait_for_main "MainWindow did not come back after the gallery closed"
 end_program_with_escape "$main"
 
 read_clipboard_png "$work/after-exit.png"
-[ "$clipboard_size" = "$want" ] ||
-  fail "after Zanvik ended the clipboard picture is $clipboard_size, not $want"
+[ "$clipboard_size" = "$sample_size" ] ||
+  fail "after Zanvik ended the clipboard picture is $clipboard_size, not $sample_size"
 differing=$(/usr/bin/compare -metric AE "$work/while-running.png" "$work/after-exit.png" null: 2>&1)
 [ "${differing%% *}" = 0 ] || fail "after Zanvik ended the clipboard picture differs in $differing pixels"
 echo "PASS"

@@ -13,6 +13,8 @@ server=$2
 sample=$3
 # shellcheck source=../e2e/xsession.sh
 source "${ZANVIK_E2E_HELPERS:?run through ctest}"
+# shellcheck source=battlemode.sh
+source "$(dirname "$0")/battlemode.sh"
 work=$(mktemp -d)
 log=$work/program.log
 server_log=$work/server.log
@@ -33,16 +35,7 @@ mkdir "$work/tmp" "$work/bin"
 cp "$program" "$work/bin/zanvik" || fail "cannot copy the program"
 start_image_server "$server" "$work/data"
 start_program env TMPDIR="$work/tmp" "$work/bin/zanvik"
-open_tile 3 "列表处理完毕！" "tile 3 opened no gallery, or no title list came"
-gallery=$opened
-
-# The first entry of 列表框1, placed at (16, 32) in the client area.
-click_at 60 38
-wait_for_window "图片已经下载完毕！" >/dev/null || fail "the download did not finish"
-
-read_clipboard_png "$work/clipboard.png"
-want=$(/usr/bin/identify -format "%wx%h" "$sample") || fail "the sample does not decode"
-[ "$clipboard_size" = "$want" ] || fail "the clipboard picture is $clipboard_size, the sample $want"
+copy_first_title "$sample" "$work/clipboard.png"
 [ ! -e "$work/bin/images" ] || fail "the program made the folder images beside itself"
 
 press_escape "$gallery"
