@@ -33,10 +33,9 @@ enum class DownloadOutcome : std::uint8_t {
 // window's Download; a picture that decodes is shown, stored under the title that was
 // requested (when there is one and it is safe as a file name) and copied to the clipboard with
 // the caption "已将【title】复制到剪切板"; when the cache file cannot be written (no folder
-// "images", a full disk) it is still copied, and the caption adds that it was not kept. An
-// empty download (the server's answer for a title it
-// does not hold) or bytes that do not decode reach neither the cache, where they would stand for
-// the title for good, nor the clipboard.
+// "images", a full disk) it is still copied, and the caption adds that it was not kept. An empty
+// download (the server's answer for a title it does not hold) or bytes that do not decode reach
+// neither the cache, where they would stand for the title for good, nor the clipboard.
 DownloadOutcome finishDownload(Window& window);
 
 } // namespace zanvik::gallery
