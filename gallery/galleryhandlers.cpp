@@ -64,12 +64,11 @@ DownloadOutcome finishDownload(Window& window) {
         return DownloadOutcome::Broken;
     }
     window.control(pictureBoxName).setPicture(picture);
-    if (title && isSafeCacheTitle(*title) && !writeCachedPicture(*title, picture)) {
-        return DownloadOutcome::NotCached;
-    }
-    copyPictureToClipboard(picture);
-    window.setCaption(copiedCaption(title.value_or(Text())));
-    return DownloadOutcome::Copied;
+    const bool kept = !title || !isSafeCacheTitle(*title) || writeCachedPicture(*title, picture);
+    copyPictureToClipboard(picture); // kept in the cache or not: the user asked for it
+    const Text shown = title.value_or(Text());
+    window.setCaption(kept ? copiedCaption(shown) : copiedNotKeptCaption(shown));
+    return kept ? DownloadOutcome::Copied : DownloadOutcome::NotCached;
 }
 
 void windowCreated(Window& window) {

@@ -29,16 +29,17 @@ void serverLost(Window& window, link::ServerClient::Loss loss);
 // How a download ended.
 enum class DownloadOutcome : std::uint8_t {
     Copied,    // shown, cached when its title is safe, on the clipboard
-    NotCached, // shown, but its cache file could not be written: not copied
+    NotCached, // shown and on the clipboard, but its cache file could not be written
     Broken,    // empty or undecodable: nothing shown, cached or copied
 };
 
 // The end tag of a download (dataArrived runs it, then the idle or failed state): finishes the
 // window's Download; a picture that decodes is shown, stored under the title that was
 // requested (when there is one and it is safe as a file name) and copied to the clipboard with
-// the caption "已将【title】复制到剪切板". An empty download (the server's answer for a title it
-// does not hold) or bytes that do not decode reach neither the cache, where they would stand for
-// the title for good, nor the clipboard.
+// the caption "已将【title】复制到剪切板"; when the cache file cannot be written (no folder
+// "images", a full disk) it is still copied, and the caption adds that it was not kept. An empty
+// download (the server's answer for a title it does not hold) or bytes that do not decode reach
+// neither the cache, where they would stand for the title for good, nor the clipboard.
 DownloadOutcome finishDownload(Window& window);
 
 } // namespace zanvik::gallery

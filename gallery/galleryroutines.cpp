@@ -21,6 +21,10 @@ Text copiedCaption(const Text& title) {
     return concatText(gbkFromUtf8(caption::copiedBefore), title, gbkFromUtf8(caption::copiedAfter));
 }
 
+Text copiedNotKeptCaption(const Text& title) {
+    return concatText(copiedCaption(title), gbkFromUtf8(caption::notKept));
+}
+
 Text selectedTitle(Window& window) {
     const Control& list = window.control(listBoxName);
     return listItemText(list, listSelection(list));

@@ -16,6 +16,8 @@ namespace zanvik::gallery {
 void setCaptionText(Window& window, std::string_view utf8);
 // "已将【" + title + "】复制到剪切板" (GBK).
 Text copiedCaption(const Text& title);
+// The same for a picture copied but not kept in the cache: "，未能存入本地缓存" added.
+Text copiedNotKeptCaption(const Text& title);
 
 // The text of the list's selected entry, byte for byte as it was added; the empty Text when
 // nothing is selected.

@@ -25,6 +25,9 @@ inline constexpr std::string_view requesting = "正在请求图片数据，请�
 inline constexpr std::string_view copiedBefore = "已将【";
 inline constexpr std::string_view copiedAfter = "】复制到剪切板";
 inline constexpr std::string_view downloadDone = "图片已经下载完毕！";
+// Added to the copied caption when the picture could not be written to the cache (no folder
+// "images", a full disk): it was copied all the same, and the next selection downloads it again.
+inline constexpr std::string_view notKept = "，未能存入本地缓存";
 inline constexpr std::string_view disconnected = "服务器连接已断开。";
 // A download that gave no picture: empty (the server's answer for a title it does not hold) or
 // bytes that do not decode. Nothing is cached or copied.

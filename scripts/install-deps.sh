@@ -15,6 +15,11 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick
+  # whole-program tests with a desktop's helpers: a window manager, and a clipboard manager that
+  # keeps what a program hands over when it exits (xfsettingsd, on a session bus of its own)
+  openbox xfce4-settings dbus-daemon
+  # the package tests: Debian's package checker
+  lintian
   # fonts: Chinese text must never show as boxes
   fonts-wqy-microhei fonts-arphic-gkai00mp fonts-dejavu-core
   fonts-comic-neue # stands in for "Comic Sans MS", the About window's credit line

@@ -39,8 +39,6 @@ if [ ! -x "$program" ]; then
   echo "the desktop program is not built yet" >&2
   exit 1
 fi
-# The gallery keeps downloaded pictures in the folder "images" beside the program.
-mkdir -p "$(dirname "$program")/images"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "no desktop session found (DISPLAY is not set); start Zanvik from a desktop terminal" >&2
   exit 1

@@ -17,8 +17,18 @@ QString qtFilterFromFilterText(const Text& filter) {
     const QStringList parts = text.left(end).split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (!parts.at(i + 1).isEmpty()) {
-            filters.append(parts.at(i) + QStringLiteral(" (") + parts.at(i + 1) + QLatin1Char(')'));
+        const QString& description = parts.at(i);
+        const QString& pattern = parts.at(i + 1);
+        if (pattern.isEmpty()) {
+            continue;
+        }
+        // "jpg图像文件(*.jpg)" names its pattern already, where the toolkit reads it: shown as
+        // it stands, not with the pattern a second time.
+        const QString named = QLatin1Char('(') + pattern + QLatin1Char(')');
+        if (description.trimmed().endsWith(named)) {
+            filters.append(description.trimmed());
+        } else {
+            filters.append(description + QStringLiteral(" (") + pattern + QLatin1Char(')'));
         }
     }
     return filters.join(QStringLiteral(";;"));

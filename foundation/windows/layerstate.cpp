@@ -86,7 +86,9 @@ void LayerState::runHandler(Window& window, const std::function<void()>& handler
     if (--handlerDepth_[key] == 0) {
         handlerDepth_.erase(key);
         if (window.closing()) {
-            destroyWhenIdle(&window);
+            // Not here: the handler may have run inside the delivery of an event to one of the
+            // window's own controls (a button's click), which must return before they go.
+            destroyLater(&window);
         }
     }
 }
@@ -131,15 +133,18 @@ void LayerState::closeWindow(Window& window) {
     window.markClosing();
     window.widget()->hide();
     emit windowClosed(&window);
-    Window* target = &window;
     // Destroyed once the event that closed it has been handled, never inside its own handler.
+    destroyLater(&window);
+}
+
+void LayerState::destroyLater(Window* window) {
     QMetaObject::invokeMethod(
-        this, [this, target] { destroyWhenIdle(target); }, Qt::QueuedConnection);
+        this, [this, window] { destroyWhenIdle(window); }, Qt::QueuedConnection);
 }
 
 void LayerState::destroyWhenIdle(Window* window) {
-    if (!isOpen(window) || handlerDepth_.count(window) != 0) {
-        return; // gone already, or the last handler of it to return comes back here
+    if (!isOpen(window) || !window->closing() || handlerDepth_.count(window) != 0) {
+        return; // gone already, or the last handler of it to return asks again
     }
     const auto& goodbye = window->definition().willBeDestroyed;
     if (goodbye) {

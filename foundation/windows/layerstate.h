@@ -41,7 +41,8 @@ public:
     ControlHandle handleOf(const void* object, QWidget* widget);
     QWidget* widgetOf(ControlHandle handle) const;
 
-    // Runs a handler of the window now; the window outlives the call.
+    // Runs a handler of the window now; the window outlives the call, and the delivery of the
+    // event that raised it: a window closed meanwhile is destroyed after that delivery.
     void runHandler(Window& window, const std::function<void()>& handler);
     // Runs it once the event that raised it has been handled, if the window is still open.
     void postHandler(Window& window, std::function<void()> handler);
@@ -74,7 +75,11 @@ signals:
     void windowDestroyed(zanvik::Window* window);
 
 private:
+    // Destroys the window when it is open and no handler of it runs; otherwise the last such
+    // handler to return asks again.
     void destroyWhenIdle(Window* window);
+    // destroyWhenIdle once the event being delivered now has been handled.
+    void destroyLater(Window* window);
 
     std::vector<std::unique_ptr<Window>> windows_;
     QHash<const QWidget*, Control*> controlsByWidget_;

@@ -40,6 +40,13 @@ protected:
                 finish();
             }
             return false;
+        case QEvent::Hide:
+            // Closed (the layer hides a window as it closes it) or hidden: no release can reach
+            // the window any more, and its destruction waits for this loop to end.
+            if (receiver == moving_->window()) {
+                finish();
+            }
+            return false;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
                 moving_->move(start_);
@@ -86,7 +93,8 @@ private:
 
 void runMoveLoop(Control& control, QPoint anchor) {
     QWidget* widget = control.widget();
-    if (widget == nullptr || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+    if (widget == nullptr || !widget->window()->isVisible() ||
+        !(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
         return;
     }
     QEventLoop loop;

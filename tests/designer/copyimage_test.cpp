@@ -2,11 +2,16 @@
 #include "foundation/services/folders.h"
 #include "foundation/services/widgetcapture.h"
 #include "tests/designer/designertestfixture.h"
+#include "tests/support/rowname.h"
 #include "tests/support/scratchfolder.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
@@ -14,6 +19,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 namespace zanvik {
 namespace {
@@ -185,6 +191,57 @@ TEST_F(CopyImageTest, WithoutATemporaryFolderTheBareNameIsUsedInTheCurrentDirect
     EXPECT_EQ(clipboardImage().size(), QSize(284, 168));
     EXPECT_FALSE(fs::exists(scratch.native("F1.jpg")));
 }
+
+// A close waiting in the queue when the copy handles pending events (Esc pressed during the
+// copy, or the window manager's close) closes the window there; the window and the button are
+// destroyed only once the button's click has been delivered: a slot of the button's connected
+// after the copy's still runs, with the window still there, and the copy ends as usual.
+struct QueuedCloseRow {
+    const char* name;
+    QEvent* (*event)();
+};
+
+QEvent* escapePress() {
+    return new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+}
+
+QEvent* closeRequest() {
+    return new QCloseEvent;
+}
+
+void PrintTo(const QueuedCloseRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class QueuedCloseDuringTheCopy : public CopyImageTest,
+                                 public ::testing::WithParamInterface<QueuedCloseRow> {};
+
+TEST_P(QueuedCloseDuringTheCopy, DestroysTheWindowOnlyAfterTheClick) {
+    QGuiApplication::clipboard()->setText("earlier");
+    QPointer<QWidget> designer = window->widget();
+    QPointer<QWidget> button = widget("按钮1");
+    bool clickDelivered = false;
+    bool windowThereAfterTheCopy = false;
+    QObject::connect(static_cast<QPushButton*>(button.data()), &QPushButton::clicked, [&] {
+        clickDelivered = true;
+        windowThereAfterTheCopy = !designer.isNull() && !button.isNull();
+    });
+    QCoreApplication::postEvent(designer, GetParam().event());
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    EXPECT_TRUE(clickDelivered) << "the click's delivery stopped: the button went during it";
+    EXPECT_TRUE(windowThereAfterTheCopy);
+    EXPECT_EQ(openWindow(designerWindowDefinition()), nullptr) << "the window did not close";
+    EXPECT_EQ(clipboardImage().size(), QSize(184, 200)) << "the copy did not end";
+    EXPECT_FALSE(temporaryFileLeft());
+    processPendingEvents();
+    EXPECT_TRUE(designer.isNull()) << "the closed window was never destroyed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, QueuedCloseDuringTheCopy,
+                         ::testing::Values(QueuedCloseRow{"Esc", escapePress},
+                                           QueuedCloseRow{"CloseButton", closeRequest}),
+                         testing::rowName);
 
 } // namespace
 } // namespace zanvik

@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <algorithm>
+#include <ostream>
 
 namespace zanvik::testing {
 namespace {
@@ -190,6 +191,50 @@ std::vector<TitleCase> unsafeCases() {
 
 INSTANTIATE_TEST_SUITE_P(Titles, UnsafeTitleTest, ::testing::ValuesIn(unsafeCases()),
                          zanvik::testing::rowName);
+
+// A downloaded picture that cannot be kept in the cache (no folder "images" beside the
+// program, as in a build tree that lacks it, or its file name taken by a folder) reaches the
+// clipboard all the same, with a caption that says it was not kept. The program makes no folder.
+struct UnkeptCase {
+    const char* name;
+    void (*prepare)(const CacheFolder& cache);
+    bool folderThere;
+};
+
+void PrintTo(const UnkeptCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class UnkeptPictureTest : public GalleryTest, public ::testing::WithParamInterface<UnkeptCase> {};
+
+TEST_P(UnkeptPictureTest, IsCopiedAllTheSame) {
+    GetParam().prepare(cache);
+    const std::string picture = jpegOfSize(1500);
+    select(0);
+    EXPECT_EQ(sent(), "[reqimgdata]" + gbk(firstTitle));
+    arrive(picture);
+    sent();
+    const std::vector<std::string> seen = arrive("[/nextimgdata]");
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"加载图片碎片长度：14，已加载：1500",
+                                        "已将【" + firstTitle + "】复制到剪切板，未能存入本地缓存",
+                                        "图片已经下载完毕！"}));
+    EXPECT_EQ(clipboardImage().size(), QSize(40, 30)) << "the picture was not copied";
+    EXPECT_TRUE(listEnabled());
+    EXPECT_FALSE(fs::is_regular_file(cache.fileOf(firstTitle)));
+    EXPECT_EQ(fs::exists(cache.path()), GetParam().folderThere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CacheFolders, UnkeptPictureTest,
+    ::testing::Values(UnkeptCase{"NoCacheFolder",
+                                 [](const CacheFolder& cache) { fs::remove(cache.path()); }, false},
+                      UnkeptCase{"FileNameTakenByAFolder",
+                                 [](const CacheFolder& cache) {
+                                     fs::create_directory(cache.fileOf(firstTitle));
+                                 },
+                                 true}),
+    zanvik::testing::rowName);
 
 } // namespace
 } // namespace zanvik::testing

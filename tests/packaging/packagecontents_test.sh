@@ -44,10 +44,17 @@ exec_name=$(sed -n 's/^Exec=//p' "$entry" 2>/dev/null | head -1 | cut -d' ' -f1)
 
 expected="-rwxr-xr-x root/root ./usr/bin/zanvik
 -rw-r--r-- root/root ./usr/share/applications/zanvik.desktop
--rw-r--r-- root/root ./usr/share/icons/hicolor/32x32/apps/$icon.png"
+-rw-r--r-- root/root ./usr/share/doc/zanvik/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/zanvik/copyright
+-rw-r--r-- root/root ./usr/share/icons/hicolor/32x32/apps/$icon.png
+-rw-r--r-- root/root ./usr/share/man/man1/zanvik.1.gz"
 actual=$(file_list "$program")
 [ "$actual" = "$(sort <<<"$expected")" ] ||
   fail "zanvik holds other files than expected:"$'\n'"$actual"$'\n'"expected:"$'\n'"$expected"
+
+# The picture cache folder of an install into a user's own prefix is not in the package: /usr/bin
+# holds no folders, and the packaged program keeps its pictures in the user's cache folder.
+[ ! -e "$work/program/usr/bin/images" ] || fail "zanvik ships a folder /usr/bin/images"
 
 png="$work/program/usr/share/icons/hicolor/32x32/apps/$icon.png"
 if [ -f "$png" ]; then
@@ -72,6 +79,9 @@ done
 
 # --- the server ---
 expected="-rw-r--r-- root/root ./usr/lib/systemd/system/zanvik-server.service
+-rw-r--r-- root/root ./usr/share/doc/zanvik-server/changelog.gz
+-rw-r--r-- root/root ./usr/share/doc/zanvik-server/copyright
+-rw-r--r-- root/root ./usr/share/man/man1/zanvik-server.1.gz
 -rwxr-xr-x root/root ./usr/bin/zanvik-server"
 actual=$(file_list "$server")
 [ "$actual" = "$(sort <<<"$expected")" ] ||
@@ -110,7 +120,26 @@ if [ -f "$unit" ]; then
     sed "s|^ExecStart=|ExecStart=$work/server|" "$unit" >"$work/unit/zanvik-server.service"
     analysis=$(systemd-analyze verify --man=no "$work/unit/zanvik-server.service" 2>&1) ||
       fail "systemd-analyze rejects the unit: $analysis"
+    # The service's own walls, measured as systemd rates them: 0 is a unit that can do nothing,
+    # 10 one with no walls at all. The unit without its walls rated 6.4 ("MEDIUM").
+    exposure_limit=2.0
+    security=$(systemd-analyze security --offline=yes "$work/unit/zanvik-server.service" 2>&1)
+    exposure=$(sed -n 's/.*Overall exposure level for zanvik-server.service: \([0-9.]*\).*/\1/p' \
+      <<<"$security")
+    if [ -z "$exposure" ]; then
+      fail "systemd-analyze security gave no exposure level: $security"
+    else
+      echo "zanvik-server.service: exposure level $exposure (at most $exposure_limit)"
+      awk -v e="$exposure" -v l="$exposure_limit" 'BEGIN { exit !(e <= l) }' ||
+        fail "the unit's exposure level is $exposure, above $exposure_limit:"$'\n'"$security"
+    fi
   fi
+  for wall in 'MemoryMax=' 'TasksMax=' 'CapabilityBoundingSet=' 'SystemCallFilter=@system-service' \
+    'RestrictNamespaces=yes' 'ProtectClock=yes' 'ProtectHostname=yes' 'ProtectKernelLogs=yes' \
+    'ProtectProc=invisible' 'UMask=0077'; do
+    grep -q "^$wall" "$unit" || fail "the unit lacks $wall"
+  done
+  grep -qx 'CapabilityBoundingSet=' "$unit" || fail "the unit's CapabilityBoundingSet is not empty"
 else
   fail "no systemd unit in /usr/lib/systemd/system"
 fi

@@ -124,7 +124,7 @@ TEST_F(ShareWindowTest, BrowsePreviewsAPictureWithItsResolution) {
     }
     const DialogSeen seen = browseChoosing(path.string());
     EXPECT_EQ(seen.title, "选择图片(仅支持jpg格式)");
-    EXPECT_EQ(seen.filters, "jpg图像文件(*.jpg) (*.jpg)");
+    EXPECT_EQ(seen.filters, "jpg图像文件(*.jpg)");
     EXPECT_EQ(text(share::resolutionLabelName), "640 x 480");
     EXPECT_EQ(processState().uploadBuffer.length(),
               static_cast<std::int32_t>(std::filesystem::file_size(path)));

@@ -6,6 +6,7 @@
 #include "tests/support/scratchfolder.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -72,9 +73,15 @@ TEST(FilterTextTest, BecomesQtFilters) {
         std::string filterText; // UTF-8
         QString expected;
     } cases[] = {
-        {"jpg图像文件(*.jpg)|*.jpg", "jpg图像文件(*.jpg) (*.jpg)"},
-        {"jpg图像文件(*.jpg)|*.jpg  \t", "jpg图像文件(*.jpg) (*.jpg)"},
+        // A description that names its pattern already is shown as it stands.
+        {"jpg图像文件(*.jpg)|*.jpg", "jpg图像文件(*.jpg)"},
+        {"jpg图像文件(*.jpg)|*.jpg  \t", "jpg图像文件(*.jpg)"},
+        {"JPEG (*.jpg) |*.jpg", "JPEG (*.jpg)"},
+        // One that names another pattern, or none, gets its own.
+        {"Pictures (*.png)|*.jpg", "Pictures (*.png) (*.jpg)"},
+        {"jpg图像文件(*.jpg)|*.jpeg", "jpg图像文件(*.jpg) (*.jpeg)"},
         {"JPEG|*.jpg;*.jpeg|All|*", "JPEG (*.jpg;*.jpeg);;All (*)"},
+        {"JPEG(*.jpg)|*.jpg|All|*", "JPEG(*.jpg);;All (*)"},
         {"JPEG|*.jpg||", "JPEG (*.jpg)"},
         {"lonely description", ""},
         {"", ""},
@@ -100,17 +107,22 @@ protected:
 TEST_F(OpenFileDialogTest, OkStoresThePathAndOffersItNextTime) {
     QString title;
     QStringList filters;
+    QString shownFilter;
     {
         const auto watcher = whenDialogAppears<QFileDialog>([&](QFileDialog& box) {
             title = box.windowTitle();
             filters = box.nameFilters();
+            if (const auto* types = box.findChild<QComboBox*>("fileTypeCombo")) {
+                shownFilter = types->currentText();
+            }
             return answerFileDialog(box, QString::fromStdString(folder.native("照片.jpg")));
         });
         ASSERT_TRUE(chooseOpenFile(dialog));
     }
     EXPECT_EQ(dialog.fileName, folder.text("照片.jpg"));
     EXPECT_EQ(title, QString("选择图片"));
-    EXPECT_EQ(filters, QStringList{"jpg图像文件(*.jpg) (*.jpg)"});
+    EXPECT_EQ(filters, QStringList{"jpg图像文件(*.jpg)"});
+    EXPECT_EQ(shownFilter, QString("jpg图像文件(*.jpg)")) << "the pattern is shown twice";
 
     QString offered;
     const auto watcher = whenDialogAppears<QFileDialog>([&](QFileDialog& box) {

@@ -4,9 +4,11 @@
 #include "tests/support/rowname.h"
 #include "windowtesting.h"
 
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,77 @@ TEST_F(Mouse, TheMoveLoopReturnsAtOnceWhenTheButtonIsNotDown) {
     EXPECT_EQ(sendControlMessage(window_->control("caption"), 0x0201, 0, 0), 0);
     EXPECT_EQ(widget("a")->pos(), QPoint(10, 10));
 }
+
+const WindowDefinition& bystanderWindow() {
+    static const WindowDefinition definition{.caption = "bystander", .outerSize = {200, 150}};
+    return definition;
+}
+
+// A drag ends when the caption's window closes (its close button, or a window manager's Alt+F4,
+// while the button is still down) or hides: no release can reach that window any more. A
+// closed window is then destroyed. Should the drag wait on, the button is let go a little later
+// over another window, and the test sees that.
+struct WindowGoesRow {
+    const char* name;
+    bool closes; // else hidden
+};
+
+void PrintTo(const WindowGoesRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ADragEndsWhenItsWindow : public ::testing::TestWithParam<WindowGoesRow> {};
+
+TEST_P(ADragEndsWhenItsWindow, GoesWhileTheButtonIsDown) {
+    layer();
+    seen.clear();
+    ASSERT_TRUE(loadWindow(bystanderWindow(), Modality::Modeless));
+    ASSERT_TRUE(loadWindow(mouseWindow(), Modality::Modeless));
+    Window& window = testing::openedWindow(mouseWindow());
+    QWidget* bystander = testing::openedWindow(bystanderWindow()).widget();
+    QWidget* box = window.control("box").widget();
+    QPointer<QWidget> top = window.widget();
+    const QPoint start = window.control("caption").widget()->pos() + QPoint(10, 10);
+    const bool closes = GetParam().closes;
+    testing::afterLoopStarts([&window, top, box, bystander, start, closes] {
+        testing::moveMouse(box, start + QPoint(30, 20), true);
+        if (closes) {
+            top->close();
+        } else {
+            window.setVisible(false);
+        }
+        testing::afterLoopStarts([bystander] {
+            if (seen.back().what != "drag end") {
+                seen.push_back({"still dragging", {}});
+            }
+            testing::releaseLeft(bystander);
+        });
+    });
+    testing::pressLeft(box, start);
+    processPendingEvents();
+    QTest::qWait(200); // the button is let go over the bystander
+    processPendingEvents();
+
+    std::vector<std::string> names;
+    for (const Seen& one : seen) {
+        names.push_back(one.what);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"drag start", "drag end"}));
+    if (closes) {
+        EXPECT_TRUE(top.isNull()) << "the closed window was not destroyed";
+        EXPECT_EQ(openWindow(mouseWindow()), nullptr);
+    } else {
+        EXPECT_EQ(window.control("caption").widget()->pos(), QPoint(20 + 30, 30 + 20));
+        window.close();
+    }
+    testing::openedWindow(bystanderWindow()).close();
+    processPendingEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ADragEndsWhenItsWindow,
+                         ::testing::Values(WindowGoesRow{"Closes", true},
+                                           WindowGoesRow{"Hides", false}),
+                         zanvik::testing::rowName);
 
 } // namespace
 } // namespace zanvik

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Battle mode where the picture cannot be kept, in the whole program under a real X server
+# against the real image server on 127.0.0.1:11342 with a fresh, seeded data folder. The build
+# has made the folder "images" beside the program; a copy of the program in a folder without one
+# (as a build tree that lacks it) is started, tile 3 opens the gallery and the first title is
+# clicked: the download finishes, and another program (xclip) reads the picture from the
+# clipboard as a PNG of the sample's size. The program made no "images" folder beside itself.
+# Skipped (exit 77) when port 11342 is taken.
+# Usage: gallery_nocache_e2e.sh PROGRAM SERVER SAMPLE   (run inside xvfb-run, with DISPLAY set)
+set -uo pipefail
+program=$1
+server=$2
+sample=$3
+# shellcheck source=../e2e/xsession.sh
+source "${ZANVIK_E2E_HELPERS:?run through ctest}"
+# shellcheck source=battlemode.sh
+source "$(dirname "$0")/battlemode.sh"
+work=$(mktemp -d)
+log=$work/program.log
+server_log=$work/server.log
+pid=""
+server_pid=""
+
+clean_up() {
+  stop_started
+  rm -rf "$work"
+}
+trap clean_up EXIT
+# An empty configuration folder: the build's default address, where the server below listens.
+export XDG_CONFIG_HOME=$work/config
+
+[ -d "$(dirname "$program")/images" ] || fail "the build made no folder images beside $program"
+
+mkdir "$work/tmp" "$work/bin"
+cp "$program" "$work/bin/zanvik" || fail "cannot copy the program"
+start_image_server "$server" "$work/data"
+start_program env TMPDIR="$work/tmp" "$work/bin/zanvik"
+copy_first_title "$sample" "$work/clipboard.png"
+[ ! -e "$work/bin/images" ] || fail "the program made the folder images beside itself"
+
+press_escape "$gallery"
+wait_for_main "MainWindow did not come back after the gallery closed"
+end_program_with_escape "$main"
+echo "PASS"
