@@ -107,6 +107,22 @@ void titleSelected(Window& window) {
 
 namespace {
 
+// After finishDownload: idle again. A picture that could not be kept keeps its caption, which
+// says so (the list is usable again all the same).
+void endDownload(Window& window, DownloadOutcome outcome) {
+    switch (outcome) {
+    case DownloadOutcome::Broken:
+        failDownload(window, caption::pictureBroken);
+        break;
+    case DownloadOutcome::NotCached:
+        window.control(listBoxName).setDisabled(false);
+        break;
+    case DownloadOutcome::Copied:
+        setBusy(window, false);
+        break;
+    }
+}
+
 // One tagged arrival, classified by its text.
 void readTaggedArrival(Window& window, const ByteBuffer& data) {
     GalleryClient& client = galleryClient(window);
@@ -125,10 +141,8 @@ void readTaggedArrival(Window& window, const ByteBuffer& data) {
     if (read.endOfPicture && !processState().downloadFinished) {
         if (!download.addPart(read.pictureBytes)) {
             failDownload(window, caption::pictureTooLarge);
-        } else if (finishDownload(window) == DownloadOutcome::Broken) {
-            failDownload(window, caption::pictureBroken);
         } else {
-            setBusy(window, false);
+            endDownload(window, finishDownload(window));
         }
     }
     if (read.titles) {
@@ -146,11 +160,7 @@ void readPicturePiece(Window& window, const link::StreamItem& piece) {
     if (!download.addPart(piece.bytes)) {
         failDownload(window, caption::pictureTooLarge);
     } else if (piece.ends) {
-        if (finishDownload(window) == DownloadOutcome::Broken) {
-            failDownload(window, caption::pictureBroken);
-        } else {
-            setBusy(window, false);
-        }
+        endDownload(window, finishDownload(window));
     }
 }
 

@@ -217,8 +217,8 @@ TEST_P(UnkeptPictureTest, IsCopiedAllTheSame) {
     const std::vector<std::string> seen = arrive("[/nextimgdata]");
     EXPECT_EQ(seen,
               (std::vector<std::string>{"加载图片碎片长度：14，已加载：1500",
-                                        "已将【" + firstTitle + "】复制到剪切板，未能存入本地缓存",
-                                        "图片已经下载完毕！"}));
+                                        "已将【" + firstTitle + "】复制到剪切板，未能存入本地缓存"}))
+        << "the caption that stays says the picture was not kept";
     EXPECT_EQ(clipboardImage().size(), QSize(40, 30)) << "the picture was not copied";
     EXPECT_TRUE(listEnabled());
     EXPECT_FALSE(fs::is_regular_file(cache.fileOf(firstTitle)));
