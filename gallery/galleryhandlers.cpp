@@ -35,16 +35,23 @@ Text arrivalCaption(std::int32_t arrivalLength, std::int32_t loadedLength) {
                       gbkFromUtf8(caption::arrivalLoaded), intToText(loadedLength));
 }
 
-// Starts the download of the title. False when the request could not go out (no open
-// connection, or the send failed): nothing will answer it, so the download is abandoned.
-bool requestPicture(Window& window, const Text& title) {
+enum class Request : std::uint8_t { sent, notConnected, connectionLost };
+
+// Starts the download of the title. When the request could not go out, nothing will answer it,
+// so the download is abandoned: with no open connection; or, when the send failed on a
+// connection counted open, the connection is lost (serverLost has run).
+Request requestPicture(Window& window, const Text& title) {
     GalleryClient& client = galleryClient(window);
     client.download().begin(title);
-    const bool sent = client.server().open() && client.server().send(link::Request::picture, title);
-    if (!sent) {
+    if (!client.server().open()) {
         client.download().abandon();
+        return Request::notConnected;
     }
-    return sent;
+    if (!client.server().sendOrLose(link::Request::picture, title)) {
+        client.download().abandon();
+        return Request::connectionLost;
+    }
+    return Request::sent;
 }
 
 // Ends the download under way without a picture: nothing shown, the list usable again.
@@ -97,11 +104,16 @@ void titleSelected(Window& window) {
         window.setCaption(copiedCaption(title));
         return;
     }
-    if (requestPicture(window, title)) {
+    switch (requestPicture(window, title)) {
+    case Request::sent:
         setBusy(window, true);
-    } else {
+        break;
+    case Request::notConnected:
         // Waiting for an answer to a request that never left would lock the list for good.
         setCaptionText(window, caption::notConnected);
+        break;
+    case Request::connectionLost:
+        break; // serverLost said so, and enabled the reconnect button
     }
 }
 

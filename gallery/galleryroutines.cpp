@@ -32,7 +32,7 @@ Text selectedTitle(Window& window) {
 
 void pullTitleList(Window& window) {
     setCaptionText(window, caption::pullingList);
-    galleryClient(window).server().send(link::Request::titleList);
+    galleryClient(window).server().sendOrLose(link::Request::titleList);
 }
 
 void setBusy(Window& window, bool busy) {

@@ -23,7 +23,8 @@ Text copiedNotKeptCaption(const Text& title);
 // nothing is selected.
 Text selectedTitle(Window& window);
 
-// Caption "正在拉取数据中...." and sends the title-list request (whether connected or not).
+// Caption "正在拉取数据中...." and sends the title-list request (whether connected or not). A send
+// that fails on a connection counted open loses the connection, as a disconnection would.
 void pullTitleList(Window& window);
 
 // Busy: the list disabled, caption "正在请求图片数据，请勿关闭本窗口！". Idle: the list enabled,

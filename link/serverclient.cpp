@@ -109,6 +109,16 @@ bool ServerClient::send(Request request, const Text& payload) {
     return sendNow(bytes);
 }
 
+bool ServerClient::sendOrLose(Request request, const Text& payload) {
+    if (send(request, payload)) {
+        return true;
+    }
+    if (open_) {
+        lose(Loss::closedByServer);
+    }
+    return false;
+}
+
 ByteBuffer ServerClient::uploadTitleBytes(const Text& title) {
     ByteBuffer bytes = requestBytes(Request::uploadTitle, title, streamed());
     if (streamed()) {

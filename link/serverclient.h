@@ -79,6 +79,10 @@ public:
     // Sends a request in the connection's mode. A request that the mode does not have sends
     // nothing and gives true. False when it could not be handed to the connection.
     bool send(Request request, const Text& payload = Text());
+    // Sends like send(); a send that fails while the connection is counted open (a send error,
+    // or no room for the send time-out) loses the connection: it is closed and the window's
+    // lost handler runs, as after a disconnection. False when the request did not go out.
+    bool sendOrLose(Request request, const Text& payload = Text());
     // The bytes of an upload title for a worker thread to send, in the connection's mode; noted
     // as a request awaiting its answer (the worker must send it).
     ByteBuffer uploadTitleBytes(const Text& title);

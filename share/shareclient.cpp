@@ -82,6 +82,7 @@ void ShareClient::received(std::uint64_t bytes) {
         std::max<std::int64_t>(0, streamedTotal_ - static_cast<std::int64_t>(bytes)));
     if (bufferIsStreamed_) {
         state.uploadBuffer = bytesRight(std::move(state.uploadBuffer), left);
+        pictureCut();
     }
     window_.setCaption(progressCaption(state.uploadTotal, left));
 }

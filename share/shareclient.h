@@ -91,8 +91,16 @@ public:
     // The server has received this many bytes of the streamed picture: what is left of
     // uploadBuffer is cut to what it has not, and the caption shows the progress.
     void received(std::uint64_t bytes);
-    // The user chose another picture: uploadBuffer no longer holds the one being streamed.
-    void pictureReplaced() { bufferIsStreamed_ = false; }
+    // The browse button read the chosen file into uploadBuffer: it holds the whole picture (and
+    // no longer the one being streamed, if any).
+    void pictureChosen() {
+        bufferIsStreamed_ = false;
+        pictureWhole_ = true;
+    }
+    // An upload has cut chunks off the front of uploadBuffer.
+    void pictureCut() { pictureWhole_ = false; }
+    // uploadBuffer holds the whole chosen file, as the browse button read it.
+    bool pictureWhole() const { return pictureWhole_; }
 
     std::shared_ptr<WindowAnchor> anchor() const { return anchor_; }
 
@@ -109,6 +117,9 @@ private:
     std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
     std::int64_t streamedTotal_ = 0;
     bool bufferIsStreamed_ = false;
+    // Nothing has cut uploadBuffer in this window yet: it is what the browse button read here,
+    // or what an earlier window left (whose path box is gone, so no upload can start with it).
+    bool pictureWhole_ = true;
 };
 
 // The ShareClient of an open ShareWindow.

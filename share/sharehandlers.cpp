@@ -14,7 +14,6 @@
 #include "protocol/arrivals.h"
 #include "protocol/protocolconstants.h"
 #include "protocol/streamframes.h"
-#include "share/previewtexts.h"
 #include "share/shareclient.h"
 #include "share/shareroutines.h"
 #include "share/sharetexts.h"
@@ -46,19 +45,7 @@ void browseClicked(Window& window) {
             break;
         }
     }
-    ProcessState& state = processState();
-    state.uploadBuffer = readFileBytes(window.control(pathBoxName).text());
-    shareClient(window).pictureReplaced();
-
-    Control& picture = window.control(pictureBoxName);
-    picture.setPicture(state.uploadBuffer);
-    picture.setDisplayMode(displayModeStretch);
-
-    window.control(sizeLabelName).setText(sizeLabelText(byteLength(state.uploadBuffer)));
-    // Both measured from the file, the path read from the box for each.
-    const std::int32_t width = imageWidth(window.control(pathBoxName).text());
-    const std::int32_t height = imageHeight(window.control(pathBoxName).text());
-    window.control(resolutionLabelName).setText(resolutionLabelText(width, height));
+    loadChosenPicture(window);
 }
 
 void sendClicked(Window& window) {
@@ -84,16 +71,16 @@ void sendClicked(Window& window) {
 
 namespace {
 
+// An upload that has ended (sent, timed out, replaced by a reconnect) answers nothing more: a
+// late "[nexttitle]" or "[nextimg]" sends no chunk, and the next press of send starts anew.
 void readTaggedArrival(Window& window, const ByteBuffer& data) {
     ShareClient& client = shareClient(window);
-    if (protocol::hasTag(data, protocol::titleAcceptedTag)) {
+    if (client.uploadUnderWay() && protocol::hasTag(data, protocol::titleAcceptedTag)) {
+        ensureWholePicture(window);
         client.server().send(link::Request::uploadStart);
         processState().uploadTotal = byteLength(processState().uploadBuffer);
-        if (!client.uploadUnderWay()) {
-            client.beginUpload();
-        }
     }
-    if (protocol::hasTag(data, protocol::nextChunkTag)) {
+    if (client.uploadUnderWay() && protocol::hasTag(data, protocol::nextChunkTag)) {
         sendNextChunk(window);
     }
 }
@@ -125,6 +112,9 @@ void readStreamedItem(Window& window, const link::StreamItem& item) {
     switch (item.kind) {
     case protocol::FrameKind::uploadAccepted:
         // A title sent before the connection turned streamed: its chunks go now.
+        if (client.uploadUnderWay()) {
+            ensureWholePicture(window);
+        }
         if (auto chunks = client.chunksAfterAcceptance()) {
             const bool started = startWorkerThread(
                 [anchor = client.anchor(), sender = client.link().sender(),

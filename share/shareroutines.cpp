@@ -2,10 +2,12 @@
 
 #include "app/processstate.h"
 #include "foundation/services/files.h"
+#include "foundation/services/imagesize.h"
 #include "foundation/values/operations.h"
 #include "foundation/windows/window.h"
 #include "link/requests.h"
 #include "protocol/protocolconstants.h"
+#include "share/previewtexts.h"
 #include "share/sharetexts.h"
 #include "share/uploadprogress.h"
 
@@ -16,6 +18,28 @@
 #include <optional>
 
 namespace zanvik::share {
+
+void loadChosenPicture(Window& window) {
+    ProcessState& state = processState();
+    state.uploadBuffer = readFileBytes(window.control(pathBoxName).text());
+    shareClient(window).pictureChosen();
+
+    Control& picture = window.control(pictureBoxName);
+    picture.setPicture(state.uploadBuffer);
+    picture.setDisplayMode(displayModeStretch);
+
+    window.control(sizeLabelName).setText(sizeLabelText(byteLength(state.uploadBuffer)));
+    // Both measured from the file, the path read from the box for each.
+    const std::int32_t width = imageWidth(window.control(pathBoxName).text());
+    const std::int32_t height = imageHeight(window.control(pathBoxName).text());
+    window.control(resolutionLabelName).setText(resolutionLabelText(width, height));
+}
+
+void ensureWholePicture(Window& window) {
+    if (!shareClient(window).pictureWhole()) {
+        loadChosenPicture(window);
+    }
+}
 
 bool validateShare(const Window& window) {
     std::int32_t faults = 0;
@@ -61,6 +85,9 @@ void sendTitleWorker(const std::shared_ptr<WindowAnchor>& anchor, const link::Li
         application,
         [&anchor, &start] {
             if (anchor->window != nullptr && anchor->client != nullptr) {
+                if (anchor->client->server().streamed() && anchor->client->uploadUnderWay()) {
+                    ensureWholePicture(*anchor->window);
+                }
                 start = anchor->client->prepareUpload(anchor->window->control(titleBoxName).text());
             }
         },
@@ -107,6 +134,7 @@ void sendNextChunk(Window& window) {
         return;
     }
     client.link().sendBytes(chunk);
+    client.pictureCut();
     const std::int32_t rest =
         truncateToInt(byteLength(state.uploadBuffer) - static_cast<double>(protocol::CHUNK_SIZE));
     // The old buffer is given up here, so the cut moves no bytes: linear in the picture's size.

@@ -17,6 +17,15 @@ class Window;
 
 namespace share {
 
+// Reads the file that the path box names into processState().uploadBuffer (empty when it
+// cannot be read) and previews it, stretched, with its size ("N kb") and its resolution
+// ("W x H", 0 x 0 when the file is no picture, measured from the file).
+void loadChosenPicture(Window& window);
+// Before an upload takes uploadBuffer: when an earlier upload has cut it (empty, or only the
+// tail of the picture is left), the whole chosen file is read again from the path box, so that
+// no upload sends an empty or cut-off picture.
+void ensureWholePicture(Window& window);
+
 // True when the title box is not empty and something exists at the path in the path box. Both
 // tests are always made; a title of spaces passes.
 bool validateShare(const Window& window);

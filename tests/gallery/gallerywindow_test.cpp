@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace zanvik::testing {
 namespace {
@@ -160,6 +161,26 @@ TEST_F(GalleryTest, DisconnectionEnablesReconnectWhichConnectsAndPullsAgain) {
     EXPECT_TRUE(window->control(names::reconnectButtonName).disabled());
     fillList("新的");
     EXPECT_EQ(listEntries(), std::vector<std::string>{"新的"});
+}
+
+} // namespace
+} // namespace zanvik::testing
+
+namespace zanvik::testing {
+namespace {
+
+// A request whose send fails on a connection still counted open (the server reset it and the
+// window has not heard yet) counts as a lost connection: "按钮1" enabled, the caption as for a
+// disconnection, the list usable; never a caption that asks for a reconnect while "按钮1" is
+// disabled.
+TEST_F(GalleryTest, AFailedSendCountsAsALostConnection) {
+    fillList("甲,乙"); // the server has answered: the connection is a tagged one
+    server.reset();
+    std::this_thread::sleep_for(100ms); // the reset is in, the window has not handled it
+    select(0);
+    EXPECT_TRUE(pumpUntil([this] { return caption() == "服务器连接已断开。"; }, 5s)) << caption();
+    EXPECT_FALSE(window->control(names::reconnectButtonName).disabled());
+    EXPECT_TRUE(listEnabled());
 }
 
 } // namespace

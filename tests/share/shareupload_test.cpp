@@ -31,6 +31,11 @@ protected:
         std::ofstream(path) << "x";
         window->control(share::pathBoxName).setText(gbkFromUtf8(path.string()));
     }
+    // The picture in uploadBuffer as the browse button leaves it: the whole chosen picture.
+    void choose(const ByteBuffer& picture) {
+        processState().uploadBuffer = picture;
+        share::shareClient(*window).pictureChosen();
+    }
     // Presses send and checks that exactly the title message arrives.
     void startUpload(std::string_view title) {
         fillInput(title);
@@ -54,7 +59,7 @@ TEST_F(ShareUploadTest, ChunksOfAtMost2000BytesWithProgressCaptions) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
         const ByteBuffer picture = patternBytes(c.size);
-        processState().uploadBuffer = picture;
+        choose(picture);
         startUpload("图" + std::to_string(c.size));
         const std::string captionBefore = caption();
         serverSends("[nexttitle]");
@@ -74,10 +79,9 @@ TEST_F(ShareUploadTest, ChunksOfAtMost2000BytesWithProgressCaptions) {
         if (c.captions.empty()) {
             EXPECT_EQ(caption(), captionBefore) << "no progress caption for an empty picture";
         }
-        // Every later request is answered with the end again; the caption stays.
+        // The upload has ended: a later request gets nothing; the caption stays.
         const std::string last = caption();
         serverSends("[nextimg]");
-        EXPECT_EQ(receive(6), "[/img]");
         EXPECT_EQ(receiveUntilQuiet(), "");
         EXPECT_EQ(caption(), last);
     }
@@ -85,7 +89,7 @@ TEST_F(ShareUploadTest, ChunksOfAtMost2000BytesWithProgressCaptions) {
 
 TEST_F(ShareUploadTest, OneArrivalWithBothTagsSendsStartThenFirstChunk) {
     const ByteBuffer picture = patternBytes(2500);
-    processState().uploadBuffer = picture;
+    choose(picture);
     startUpload("两个");
     serverSends("[nexttitle][nextimg]");
     EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(picture, 0, 2000));
@@ -93,7 +97,7 @@ TEST_F(ShareUploadTest, OneArrivalWithBothTagsSendsStartThenFirstChunk) {
 }
 
 TEST_F(ShareUploadTest, ArrivalsWithoutItsTagsAreIgnored) {
-    processState().uploadBuffer = patternBytes(100);
+    choose(patternBytes(100));
     startUpload("t");
     const std::string arrivals[] = {
         std::string("\0[nexttitle]", 12), "[reqimgtitle]a,b", "[NEXTIMG]", "x",
@@ -108,7 +112,7 @@ TEST_F(ShareUploadTest, ArrivalsWithoutItsTagsAreIgnored) {
 
 TEST_F(ShareUploadTest, DisconnectionIsShownAndTheRestStays) {
     const ByteBuffer picture = patternBytes(5000);
-    processState().uploadBuffer = picture;
+    choose(picture);
     startUpload("断");
     serverSends("[nexttitle][nextimg]");
     receive(5 + 2000);
@@ -122,7 +126,7 @@ TEST_F(ShareUploadTest, DisconnectionIsShownAndTheRestStays) {
 // pictures: it is refused until the upload has ended.
 TEST_F(ShareUploadTest, SecondPressDuringAnUploadStartsNoOtherOne) {
     const ByteBuffer picture = patternBytes(3000);
-    processState().uploadBuffer = picture;
+    choose(picture);
     startUpload("一");
     // Before the server answered the title.
     press(share::sendButtonName);
@@ -166,7 +170,7 @@ TEST_F(ShareUploadTest, LostConnectionOrUnsentTitleFreesTheSendButton) {
 // A reconnect ends an upload that waits for the server: the next press starts a new one on the
 // new connection, and the old server's late answer finds nothing to answer.
 TEST_F(ShareUploadTest, AReconnectEndsTheWaitingUpload) {
-    processState().uploadBuffer = patternBytes(3000);
+    choose(patternBytes(3000));
     startUpload("旧");
     LoopbackPeer oldPeer = std::move(peer);
     press(share::reconnectButtonName);
@@ -203,7 +207,7 @@ TEST_F(ShareUploadTest, AnUploadTheServerStopsAnsweringEndsAfterTheTimeout) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        processState().uploadBuffer = patternBytes(5000);
+        choose(patternBytes(5000));
         startUpload("慢");
         for (const std::string& answer : row.answers) {
             serverSends(answer);
@@ -221,7 +225,7 @@ TEST_F(ShareUploadTest, AnUploadTheServerStopsAnsweringEndsAfterTheTimeout) {
     }
 
     // Answers that come in time, each a little apart: no time-out in a healthy upload.
-    processState().uploadBuffer = patternBytes(5000);
+    choose(patternBytes(5000));
     startUpload("快");
     serverSends("[nexttitle]");
     EXPECT_EQ(receive(5), "[img]");
@@ -235,14 +239,14 @@ TEST_F(ShareUploadTest, AnUploadTheServerStopsAnsweringEndsAfterTheTimeout) {
 }
 
 TEST_F(ShareUploadTest, NoTotalGivesASaneFigure) {
-    processState().uploadBuffer = ByteBuffer();
+    choose(ByteBuffer());
     startUpload("空");
     serverSends("[nexttitle]");
     EXPECT_EQ(receive(5), "[img]");
     EXPECT_EQ(processState().uploadTotal, 0);
     // A picture chosen after the title was accepted for an empty buffer.
     const ByteBuffer picture = patternBytes(3000);
-    processState().uploadBuffer = picture;
+    choose(picture);
     serverSends("[nextimg]");
     EXPECT_EQ(receive(2000), bytesOf(picture, 0, 2000));
     EXPECT_TRUE(captionBecomes("已发送：0/1000/0%")) << caption();
@@ -297,6 +301,63 @@ TEST_F(ShareUploadTest, ClosingRightAfterThePressIsSafe) {
         openWindowConnectingTo(server.port());
         acceptConnection();
     }
+}
+
+} // namespace
+} // namespace zanvik::testing
+
+namespace zanvik::testing {
+namespace {
+
+// A second upload without browsing again, after the first took the whole picture, or after a
+// broken connection left only its tail: both send the whole chosen file, read again from the
+// path box, never an empty or cut-off picture. The labels keep describing that file.
+TEST_F(ShareUploadTest, ASecondUploadSendsTheWholeChosenFileAgain) {
+    const auto path = folder.native("整张.jpg");
+    const ByteBuffer picture = patternBytes(4500);
+    std::ofstream(path, std::ios::binary) << picture.asStringView();
+    browseChoosing(path.string());
+    const std::string sizeLabel = text(share::sizeLabelName);
+    const auto uploadWhole = [&](std::string_view title) {
+        setText(share::titleBoxName, title); // the path box still names the chosen file
+        press(share::sendButtonName);
+        const std::string expected = "[title]" + std::string(gbkFromUtf8(title).bytes());
+        ASSERT_EQ(receive(expected.size()), expected);
+        serverSends("[nexttitle][nextimg]");
+        EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(picture, 0, 2000));
+        EXPECT_EQ(processState().uploadTotal, 4500) << "the whole picture";
+    };
+    uploadWhole("一");
+    serverSends("[nextimg]");
+    EXPECT_EQ(receive(2000), bytesOf(picture, 2000, 2000));
+    serverSends("[nextimg]");
+    EXPECT_EQ(receive(500), bytesOf(picture, 4000, 500));
+    serverSends("[nextimg]");
+    EXPECT_EQ(receive(6), "[/img]");
+    EXPECT_TRUE(processState().uploadBuffer.empty()) << "consumed";
+
+    uploadWhole("二"); // after a whole upload
+    serverSends("[nextimg]");
+    EXPECT_EQ(receive(2000), bytesOf(picture, 2000, 2000));
+    peer.reset(); // the connection breaks with 500 bytes left
+    ASSERT_TRUE(captionBecomes("与图片服务器连接断开"));
+    press(share::reconnectButtonName);
+    acceptConnection();
+    uploadWhole("三"); // after a broken one
+    EXPECT_EQ(text(share::sizeLabelName), sizeLabel);
+}
+
+// An upload that has ended (time-out, reconnect) sends nothing more for a late answer of the
+// server, and the next press of send starts a new one.
+TEST_F(ShareUploadTest, AnEndedUploadAnswersNothingMore) {
+    choose(patternBytes(5000));
+    startUpload("完");
+    share::shareClient(*window).endUpload(); // as the time-out does
+    serverSends("[nexttitle][nextimg]");
+    pumpFor(100ms);
+    EXPECT_EQ(receiveUntilQuiet(), "") << "no \"[img]\", no chunk";
+    EXPECT_EQ(processState().uploadBuffer.asStringView().size(), 5000u);
+    startUpload("新"); // not refused with "正在上传，请稍候"
 }
 
 } // namespace
