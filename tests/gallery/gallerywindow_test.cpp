@@ -177,8 +177,11 @@ TEST_F(GalleryTest, AFailedSendCountsAsALostConnection) {
     fillList("甲,乙"); // the server has answered: the connection is a tagged one
     server.reset();
     std::this_thread::sleep_for(100ms); // the reset is in, the window has not handled it
+    captions.clear();
     select(0);
     EXPECT_TRUE(pumpUntil([this] { return caption() == "服务器连接已断开。"; }, 5s)) << caption();
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), "未连接图片服务器，请手动重连"), 0)
+        << "never asks for a reconnect that the disabled button cannot give";
     EXPECT_FALSE(window->control(names::reconnectButtonName).disabled());
     EXPECT_TRUE(listEnabled());
 }
