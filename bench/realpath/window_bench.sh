@@ -82,7 +82,7 @@ size = int(sys.argv[1])
 listener = socket.socket()
 listener.bind(("127.0.0.1", 0))
 listener.listen(8)
-print(listener.getsockname()[1], flush=True)
+print(f"listening on 127.0.0.1:{listener.getsockname()[1]}", flush=True)
 listener.settimeout(600)
 while True:
     connection, _ = listener.accept()
