@@ -12,6 +12,7 @@
 #include "tests/realpath/segproxy/relay.h"
 #include "tests/server/serverfixture.h"
 #include "tests/server/testpictures.h"
+#include "tests/support/rowname.h"
 
 #include <QImage>
 #include <QListWidget>
@@ -33,6 +34,11 @@ struct PathCase {
 
 void PrintTo(const PathCase& c, std::ostream* out) {
     *out << c.name << (c.streamed ? " streamed" : " tagged");
+}
+
+std::string pathRowName(const ::testing::TestParamInfo<PathCase>& row) {
+    return testNameFrom(std::string(row.param.name) +
+                        (row.param.streamed ? " streamed" : " tagged"));
 }
 
 std::vector<PathCase> pathCases() {
@@ -203,32 +209,15 @@ TEST_P(GalleryStreamedSoakTest, RandomSelectionsAreEachCachedByteForByte) {
         ASSERT_TRUE(
             pumpUntil([this] { return caption() == "图片已经下载完毕！" && listEnabled(); }, 60s))
             << caption();
-        EXPECT_TRUE(fileContents(cache.fileOf(newestFirst[pick].first)) == newestFirst[pick].second);
+        EXPECT_TRUE(fileContents(cache.fileOf(newestFirst[pick].first)) ==
+                    newestFirst[pick].second);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Soak, GalleryStreamedSoakTest, ::testing::ValuesIn(soakCases()),
-                         [](const ::testing::TestParamInfo<PathCase>& row) {
-                             std::string name = row.param.name;
-                             for (auto& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+                         pathRowName);
 
-INSTANTIATE_TEST_SUITE_P(Paths, GalleryRealPathTest, ::testing::ValuesIn(pathCases()),
-                         [](const ::testing::TestParamInfo<PathCase>& row) {
-                             std::string name = std::string(row.param.name) +
-                                                (row.param.streamed ? " streamed" : " tagged");
-                             for (auto& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Paths, GalleryRealPathTest, ::testing::ValuesIn(pathCases()), pathRowName);
 
 } // namespace
 } // namespace zanvik::testing

@@ -12,6 +12,7 @@
 #include "tests/server/testclient.h"
 #include "tests/server/testpictures.h"
 #include "tests/share/sharewindowfixture.h"
+#include "tests/support/rowname.h"
 
 #include <fstream>
 #include <thread>
@@ -119,14 +120,8 @@ TEST_P(ShareRealPathTest, EveryPictureIsStoredByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, ShareRealPathTest, ::testing::ValuesIn(uploadPaths()),
                          [](const ::testing::TestParamInfo<UploadPath>& row) {
-                             std::string name = std::string(row.param.name) +
-                                                (row.param.streamed ? " streamed" : " tagged");
-                             for (auto& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) {
-                                     c = '_';
-                                 }
-                             }
-                             return name;
+                             return testNameFrom(std::string(row.param.name) +
+                                                 (row.param.streamed ? " streamed" : " tagged"));
                          });
 
 } // namespace
