@@ -154,6 +154,30 @@ int download(int port, int repeats, const std::vector<std::string>& titles) {
             }
         }
         std::printf("download %s %.2f\n", title.c_str(), median(times));
+        // The same with the picture in the cache: what the window does with a picture it has
+        // (read, decode, show, copy), with no network at all.
+        std::vector<double> local;
+        for (int run = 0; run < repeats; ++run) {
+            QListWidgetItem* other = list->item((row + 1) % list->count());
+            std::filesystem::remove(images / (other->text().toStdString() + ".jpg"));
+            list->scrollToItem(other);
+            click(list->viewport(), list->visualItemRect(other).center());
+            pumpUntil([&] { return !window->control(gallery::listBoxName).disabled(); },
+                      std::chrono::seconds(300));
+            QGuiApplication::clipboard()->setText("nothing");
+            list->scrollToItem(found.front());
+            const auto start = Clock::now();
+            click(list->viewport(), list->visualItemRect(found.front()).center());
+            const bool done = pumpUntil(
+                [&] { return !QGuiApplication::clipboard()->image().isNull(); },
+                std::chrono::seconds(60));
+            local.push_back(millisecondsSince(start));
+            if (!done || captionOf(*window).rfind("已将【", 0) != 0) {
+                std::fprintf(stderr, "%s was not taken from the cache\n", title.c_str());
+                return 1;
+            }
+        }
+        std::printf("cached %s %.2f\n", title.c_str(), median(local));
     }
     window->close();
     std::filesystem::remove_all(images);

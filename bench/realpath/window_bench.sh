@@ -8,6 +8,8 @@
 #   list:     a full title list of 1,000 and of 10,000 titles;
 #   upload:   100 KB and 1 MiB, against the same bytes sent over one plain TCP connection
 #             through the same path to a sink that answers once it has them all (the floor).
+# For downloads also the window's own part, the same selection with the picture in the cache
+# (read, decode, show, copy: no network), and the ratio of the rest to curl.
 # Each figure in the streamed mode (what the program and its server agree on) and, beside it,
 # in the tagged protocol (what the program speaks with a server that refused the streamed mode).
 # Prints medians in ms and the ratios. Uses the release build. BENCH_REPEATS (default 5; 3 for
@@ -39,8 +41,10 @@ source bench/support/baselines.sh
 fail() { echo "window_bench: $*" >&2; exit 1; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.2f", v[int((NR + 1) / 2)]; else printf "nan" }'; }
 ratio() { python3 -c "print(f'{$1 / $2:.2f}' if $2 > 0 else 'nan')"; }
-# The figure a window_bench line gives: its last field.
-figure() { "$bench" "$@" | awk '{ print $NF }'; }
+# The figure a window_bench line gives: its last field (the first line's, when it prints more).
+figure() { "$bench" "$@" >"$work/figures.txt" && head -1 "$work/figures.txt" | awk '{ print $NF }'; }
+# The second figure of the last call (a download's cached time).
+second_figure() { sed -n 2p "$work/figures.txt" | awk '{ print $NF }'; }
 
 # The pictures, stored through loopback, and the same bytes for nginx.
 make_gallery "$work/gallery" 0 20000 100000 1048576
@@ -125,7 +129,9 @@ for path in line loopback; do
     [ "$size" -ge 1000000 ] && runs=$(( repeats < 3 ? repeats : 3 ))
     [ "$size" -ge 1000000 ] && [ $path = line ] && tagged_runs=1
     title="线路图片${size}字节"
-    streamed=$(figure download "$ours" streamed "$runs" "$title") || fail "download $size"
+    figure download "$ours" streamed "$runs" "$title" >"$work/streamed.txt" || fail "download $size"
+    streamed=$(cat "$work/streamed.txt")
+    local_ms=$(second_figure)
     # A tagged connection to the same server: the program takes it for one that refused.
     tagged=$(figure download "$ours" tagged "$tagged_runs" "$title") || fail "tagged download $size"
     curl_ms=$(for _ in $(seq "$runs"); do
@@ -133,6 +139,10 @@ for path in line loopback; do
                   "http://127.0.0.1:$web/$size.jpg"
               done | awk '{ print ($1 - $2) * 1000 }' | median)
     row $path "download $size" "$streamed" "$tagged" "$curl_ms"
+    # What the window does with a picture it already has (read, decode, show, copy): the same on
+    # every path, and all of the figure on loopback. The network's part is the rest.
+    printf '%-8s %-22s %12s %12s %12s %8s %8s\n' $path "  of which local" "$local_ms" - - \
+      "$(ratio "$(python3 -c "print(max($streamed - $local_ms, 0))")" "$curl_ms")" -
   done
   for count in 1000 10000; do
     port=$([ "$count" = 1000 ] && echo "$l1000" || echo "$l10000")
