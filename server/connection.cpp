@@ -18,15 +18,17 @@ constexpr std::chrono::milliseconds quietPoll{2};
 } // namespace
 
 Connection::Connection(asio::ip::tcp::socket socket, PictureCatalog& catalog, const Limits& limits,
-                       UploadBudget& budget, UploadChecks& checks,
+                       std::shared_ptr<AddressShares> shares, UploadChecks& checks,
                        std::span<std::uint8_t> readBuffer, std::uint64_t id, Closed closed)
     : socket_(std::move(socket)), idleTimer_(socket_.get_executor()),
-      titleTimer_(socket_.get_executor()), quietTimer_(socket_.get_executor()),
-      session_(catalog, limits, &budget), limits_(limits), checks_(checks), id_(id),
+      titleTimer_(socket_.get_executor()),
+      quietTimer_(socket_.get_executor()), share_{std::move(shares), {}},
+      session_(catalog, limits, nullptr, &share_), limits_(limits), checks_(checks), id_(id),
       closed_(std::move(closed)), readBuffer_(readBuffer) {
     std::error_code error;
     const auto peer = socket_.remote_endpoint(error);
     peerAddress_ = error ? std::string("?") : peer.address().to_string();
+    share_.address = peerAddress_;
 }
 
 void Connection::start() {
@@ -98,10 +100,27 @@ void Connection::close(std::string_view reason) {
     closed_(this);
 }
 
+// A connection with nothing half-sent may stay idle for idleTimeout; one in the middle of an
+// exchange for stallTimeout only. The state may change without input (a check ends, a title's
+// wait runs out), so the timer looks again when it fires.
 void Connection::armIdleTimer() {
-    idleTimer_.expires_after(limits_.idleTimeout);
-    idleTimer_.async_wait([self = shared_from_this()](std::error_code error) {
-        if (!error) {
+    const bool stalling = session_.midExchange() && !checking_;
+    const auto limit = stalling ? limits_.stallTimeout : limits_.idleTimeout;
+    const auto due = lastInput_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::min(limit, limits_.idleTimeout));
+    idleTimer_.expires_at(due);
+    idleTimer_.async_wait([self = shared_from_this(), stalling](std::error_code error) {
+        if (error || !self->open_) {
+            return;
+        }
+        const bool stillStalling = self->session_.midExchange() && !self->checking_;
+        if (stillStalling != stalling) {
+            self->armIdleTimer(); // the state changed meanwhile: measure against the right limit
+        } else if (stalling) {
+            self->close("refused: stalled for " +
+                        std::to_string(self->limits_.stallTimeout.count()) +
+                        " ms in the middle of an exchange");
+        } else {
             self->close("refused: idle for " + std::to_string(self->limits_.idleTimeout.count()) +
                         " ms");
         }
@@ -139,9 +158,20 @@ void Connection::handleReadable() {
         close(error == asio::error::eof ? "by the client" : error.message());
         return;
     }
-    armIdleTimer();
+    lastInput_ = std::chrono::steady_clock::now();
     titleTimer_.cancel(); // the bytes that were waited for may be these
-    handleOutput(session_.consume(readBuffer_.first(length), delivery()));
+    Session::Output out;
+    try {
+        out = session_.consume(readBuffer_.first(length), delivery());
+    } catch (const std::bad_alloc&) {
+        // Memory ran out: this client goes, every other one is served on.
+        close("refused: out of memory");
+        return;
+    }
+    handleOutput(std::move(out));
+    if (open_) {
+        armIdleTimer();
+    }
 }
 
 void Connection::handleOutput(Session::Output out) {
@@ -182,12 +212,20 @@ void Connection::handleOutput(Session::Output out) {
 // The check runs beside the event loop; its result comes back on it. The connection stays
 // alive until then, even when the client goes away meanwhile.
 void Connection::checkPicture(PictureBytes picture) {
+    if (const auto why = share_.shares->beginCheck(peerAddress_)) {
+        close("refused: " + *why);
+        return;
+    }
     checking_ = true;
     checks_.check(std::move(picture),
                   [self = shared_from_this()](const std::optional<std::string>& fault) {
                       self->checking_ = false;
+                      self->share_.shares->endCheck(self->peerAddress_);
                       if (self->open_) {
                           self->handleOutput(self->session_.checkFinished(fault, self->delivery()));
+                          if (self->open_) {
+                              self->armIdleTimer();
+                          }
                       }
                   });
 }

@@ -29,10 +29,11 @@ public:
     // once its socket is readable and hands the bytes on before it returns, so an idle
     // connection holds no buffer of its own.
     // Content checks of finished uploads run on `checks`, so that a large picture never holds
-    // up the other clients; `budget` bounds the bytes of all uploads in progress.
+    // up the other clients; `shares` bounds what all connections, and those of one address,
+    // take together (uploads, downloads, checks, rates).
     Connection(asio::ip::tcp::socket socket, PictureCatalog& catalog, const Limits& limits,
-               UploadBudget& budget, UploadChecks& checks, std::span<std::uint8_t> readBuffer,
-               std::uint64_t id, Closed closed);
+               std::shared_ptr<AddressShares> shares, UploadChecks& checks,
+               std::span<std::uint8_t> readBuffer, std::uint64_t id, Closed closed);
 
     // The client's address, as counted against maxConnectionsPerAddress.
     const std::string& peerAddress() const { return peerAddress_; }
@@ -57,6 +58,8 @@ private:
     asio::steady_timer idleTimer_;
     asio::steady_timer titleTimer_; // the wait for a title cut off by the network
     asio::steady_timer quietTimer_; // the wait before a reply marked afterQuiet
+    ClientShare share_;             // before session_, which gives back to it when destroyed
+    std::chrono::steady_clock::time_point lastInput_ = std::chrono::steady_clock::now();
     Session session_;
     const Limits& limits_;
     UploadChecks& checks_;

@@ -44,6 +44,49 @@ struct Limits {
     // honest message is one upload chunk (2000 bytes) or a title request, far below this. Below
     // about 4 KiB it refuses honest uploads; the tests set it that low on purpose.
     std::size_t maxBufferedBytes = 64 * 1024;
+
+    // --- fair shares: what one client address may take of what all clients share ---
+
+    // Bytes that the uploads in progress from one address may hold together, out of
+    // maxUploadBytesInProgress: four of the largest pictures at once. Without it, 32 stalled
+    // uploads from one machine would hold the whole budget and every other upload be refused.
+    std::size_t maxUploadBytesInProgressPerAddress = 32 * 1024 * 1024;
+    // A connection in the middle of an exchange (a message cut short, an upload between its
+    // title and its end, a download before its end tag) that sends nothing for this long is
+    // closed. Every honest client answers at once, so seconds are plenty; an idle connection
+    // with nothing half-sent stays for idleTimeout.
+    std::chrono::milliseconds stallTimeout = std::chrono::seconds(30);
+    // Replies that one read may ask for: an honest client sends one message at a time, and at
+    // most a few meet in one read. Beyond it the connection is refused, so that one read of
+    // thousands of requests costs neither thousands of look-ups nor thousands of queued replies.
+    std::size_t maxRepliesPerRead = 16;
+    // Bytes of pictures that downloads in progress hold in memory, all of them together (a
+    // picture that several connections download counts once) and from one address (each of its
+    // downloads counts). A download that would pass either is refused. A download ends within
+    // stallTimeout when its client stops asking for parts.
+    std::size_t maxDownloadBytesHeld = 512 * 1024 * 1024;
+    std::size_t maxDownloadBytesHeldPerAddress = 64 * 1024 * 1024;
+    // Content checks that may run or wait at once, all together and from one address. Each
+    // takes up to a second of a core and 256 MB for the largest picture; an upload that would
+    // pass either is refused after its end instead of waiting behind a flood.
+    std::size_t maxChecksWaiting = 16;
+    std::size_t maxChecksWaitingPerAddress = 2;
+    // Pictures and bytes that one address may store per hour. A group behind one NAT address
+    // shares them; no group that trades pictures by hand comes near, a script filling the store
+    // does.
+    std::size_t maxStoredPerAddressPerHour = 200;
+    std::size_t maxStoredBytesPerAddressPerHour = 256 * 1024 * 1024;
+    // Unknown titles that requests from one address may retire per hour (see server/README.md,
+    // "Unknown title"). An honest gallery asks for an unknown title only after a picture was
+    // deleted or a list was stale; beyond the rate a title is answered the same, not retired.
+    std::size_t maxRetiresPerAddressPerHour = 100;
+    // The size of the whole store; an upload that would pass it is refused ("the store is
+    // full") instead of filling the disk. 0: no cap.
+    std::uint64_t maxStoreBytes = 64ULL * 1024 * 1024 * 1024;
+    // The longest the event loop waits for the database on one statement: SQLite's wait for an
+    // admin command's lock, PostgreSQL's statement time-out. Against a database that is slow or
+    // gone this is what every client waits at most; the message that needed it closes.
+    std::chrono::milliseconds databaseTimeout = std::chrono::seconds(2);
 };
 
 // TCP keepalive on every connection: a quiet connection is probed after keepAliveIdle, then

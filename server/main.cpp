@@ -45,7 +45,16 @@ int serve(const Options& options, PictureCatalog& store) {
         }
     });
     server.start();
-    io.run();
+    // Memory that runs out in a handler ends that handler, never the process and every client
+    // with it: the loop goes on with the next one. (A connection's own read handles it itself.)
+    for (bool done = false; !done;) {
+        try {
+            io.run();
+            done = true;
+        } catch (const std::bad_alloc&) {
+            logLine("out of memory in a handler; serving on");
+        }
+    }
     return 0; // the store closes its database as it goes out of scope
 }
 

@@ -28,6 +28,15 @@ std::string usageText() {
            "                     [--idle-timeout-ms N] [--max-buffered-bytes N]\n"
            "                     [--max-connections-per-address N]\n"
            "                     [--max-upload-bytes-in-progress N] [--max-reply-bytes N]\n"
+           "                     [--max-upload-bytes-in-progress-per-address N]\n"
+           "                     [--stall-timeout-ms N] [--max-replies-per-read N]\n"
+           "                     [--max-download-bytes-held N]\n"
+           "                     [--max-download-bytes-held-per-address N]\n"
+           "                     [--max-checks-waiting N] [--max-checks-waiting-per-address N]\n"
+           "                     [--max-stored-per-address-per-hour N]\n"
+           "                     [--max-stored-bytes-per-address-per-hour N]\n"
+           "                     [--max-retires-per-address-per-hour N]\n"
+           "                     [--max-store-bytes N (0: no cap)] [--database-timeout-ms N]\n"
            "       zanvik-server list --data DIR           titles with their sizes, newest first\n"
            "       zanvik-server delete TITLE --data DIR   removes a picture\n"
            "       zanvik-server import FOLDER --data DIR  stores each *.jpg (title = file name)\n"
@@ -41,7 +50,24 @@ std::string usageText() {
            std::to_string(defaults.idleTimeout.count()) + " --max-buffered-bytes " +
            std::to_string(defaults.maxBufferedBytes) + " --max-connections-per-address " +
            std::to_string(defaults.maxConnectionsPerAddress) + " --max-upload-bytes-in-progress " +
-           std::to_string(defaults.maxUploadBytesInProgress) + "\n";
+           std::to_string(defaults.maxUploadBytesInProgress) +
+           " --max-upload-bytes-in-progress-per-address " +
+           std::to_string(defaults.maxUploadBytesInProgressPerAddress) + " --stall-timeout-ms " +
+           std::to_string(defaults.stallTimeout.count()) + " --max-replies-per-read " +
+           std::to_string(defaults.maxRepliesPerRead) + " --max-download-bytes-held " +
+           std::to_string(defaults.maxDownloadBytesHeld) +
+           " --max-download-bytes-held-per-address " +
+           std::to_string(defaults.maxDownloadBytesHeldPerAddress) + " --max-checks-waiting " +
+           std::to_string(defaults.maxChecksWaiting) + " --max-checks-waiting-per-address " +
+           std::to_string(defaults.maxChecksWaitingPerAddress) +
+           " --max-stored-per-address-per-hour " +
+           std::to_string(defaults.maxStoredPerAddressPerHour) +
+           " --max-stored-bytes-per-address-per-hour " +
+           std::to_string(defaults.maxStoredBytesPerAddressPerHour) +
+           " --max-retires-per-address-per-hour " +
+           std::to_string(defaults.maxRetiresPerAddressPerHour) + " --max-store-bytes " +
+           std::to_string(defaults.maxStoreBytes) + " --database-timeout-ms " +
+           std::to_string(defaults.databaseTimeout.count()) + "\n";
 }
 
 std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& arguments) {
@@ -99,10 +125,34 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             take(options.limits.maxUploadBytesInProgress);
         } else if (argument == "--max-buffered-bytes") {
             take(options.limits.maxBufferedBytes);
-        } else if (argument == "--idle-timeout-ms") {
+        } else if (argument == "--max-upload-bytes-in-progress-per-address") {
+            take(options.limits.maxUploadBytesInProgressPerAddress);
+        } else if (argument == "--max-replies-per-read") {
+            take(options.limits.maxRepliesPerRead);
+        } else if (argument == "--max-download-bytes-held") {
+            take(options.limits.maxDownloadBytesHeld);
+        } else if (argument == "--max-download-bytes-held-per-address") {
+            take(options.limits.maxDownloadBytesHeldPerAddress);
+        } else if (argument == "--max-checks-waiting") {
+            take(options.limits.maxChecksWaiting);
+        } else if (argument == "--max-checks-waiting-per-address") {
+            take(options.limits.maxChecksWaitingPerAddress);
+        } else if (argument == "--max-stored-per-address-per-hour") {
+            take(options.limits.maxStoredPerAddressPerHour);
+        } else if (argument == "--max-stored-bytes-per-address-per-hour") {
+            take(options.limits.maxStoredBytesPerAddressPerHour);
+        } else if (argument == "--max-retires-per-address-per-hour") {
+            take(options.limits.maxRetiresPerAddressPerHour);
+        } else if (argument == "--max-store-bytes") {
+            take(options.limits.maxStoreBytes, 0);
+        } else if (argument == "--idle-timeout-ms" || argument == "--stall-timeout-ms" ||
+                   argument == "--database-timeout-ms") {
             std::int64_t milliseconds = 0;
             take(milliseconds);
-            options.limits.idleTimeout = std::chrono::milliseconds(milliseconds);
+            (argument == "--idle-timeout-ms"    ? options.limits.idleTimeout
+             : argument == "--stall-timeout-ms" ? options.limits.stallTimeout
+                                                : options.limits.databaseTimeout) =
+                std::chrono::milliseconds(milliseconds);
         } else {
             return UsageError{"unknown flag " + argument};
         }

@@ -203,7 +203,7 @@ PictureCatalog::StoreResult PostgresStore::store(std::string_view title,
 PictureCatalog::StoredTitle PostgresStore::storeUnderFreeTitle(std::string_view title,
                                                                std::span<const std::uint8_t> bytes,
                                                                std::size_t maxTitleBytes) {
-    for (int n = 1; n <= maxTitleSuffix; ++n) {
+    for (int n = 1; n <= lastTitleCandidate; ++n) {
         auto candidate = titleCandidate(title, n, maxTitleBytes);
         if (candidate.empty()) {
             break;

@@ -13,7 +13,7 @@ constexpr std::size_t readBufferBytes = 64 * 1024;
 Server::Server(asio::io_context& io, const std::string& address, std::uint16_t port,
                PictureCatalog& catalog, const Limits& limits)
     : acceptor_(io), acceptPause_(io), catalog_(catalog), limits_(limits),
-      readBuffer_(readBufferBytes), uploadBudget_(limits.maxUploadBytesInProgress),
+      readBuffer_(readBufferBytes), shares_(std::make_shared<AddressShares>(limits)),
       checks_(io, uploadCheckThreads, limits.maxPicturePixels) {
     std::error_code error;
     const auto ip = asio::ip::make_address(address, error);
@@ -65,8 +65,8 @@ void Server::accept() {
             } else {
                 ++fromAddress;
                 auto connection = std::make_shared<Connection>(
-                    std::move(socket), catalog_, limits_, uploadBudget_, checks_,
-                    std::span(readBuffer_), id, [this](Connection* closed) { forget(closed); });
+                    std::move(socket), catalog_, limits_, shares_, checks_, std::span(readBuffer_),
+                    id, [this](Connection* closed) { forget(closed); });
                 connections_.emplace(connection.get(), connection);
                 connection->start();
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/addressshares.h"
 #include "server/connection.h"
 #include "server/limits.h"
 #include "server/picturecatalog.h"
@@ -43,7 +44,7 @@ private:
     std::uint16_t port_ = 0;
     std::uint64_t nextId_ = 1;
     std::vector<std::uint8_t> readBuffer_;
-    UploadBudget uploadBudget_;
+    std::shared_ptr<AddressShares> shares_;
     UploadChecks checks_;
     std::unordered_map<Connection*, std::shared_ptr<Connection>> connections_;
     std::unordered_map<std::string, std::size_t> connectionsPerAddress_;

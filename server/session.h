@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/addressshares.h"
 #include "server/limits.h"
 #include "server/picturecatalog.h"
 #include "server/uploadassembler.h"
@@ -39,18 +40,23 @@ namespace zanvik::server {
 class Session {
 public:
     // One reply: a message of its own, or a download part that refers to the stored picture
-    // (kept alive by `source`) instead of copying it.
+    // (kept alive by `source`) instead of copying it, or the first `length` bytes of a message
+    // that many replies share (`shared`: the title list).
     struct Reply {
         std::string text;
         PictureBytes source;
         std::size_t offset = 0;
         std::size_t length = 0;
         bool afterQuiet = false; // send only once everything sent before it was read
+        std::shared_ptr<const std::string> shared;
 
         static Reply message(std::string_view text, bool afterQuiet = false) {
             return {std::string(text), nullptr, 0, 0, afterQuiet};
         }
         std::span<const std::uint8_t> bytes() const {
+            if (shared) {
+                return std::span(reinterpret_cast<const std::uint8_t*>(shared->data()), length);
+            }
             return source
                        ? std::span(*source).subspan(offset, length)
                        : std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
@@ -75,9 +81,11 @@ public:
     };
 
     // `budget`, when given, is shared by every session of the server and bounds what all their
-    // uploads hold together.
-    Session(PictureCatalog& catalog, const Limits& limits, UploadBudget* budget = nullptr)
-        : catalog_(catalog), limits_(limits), budget_(budget) {}
+    // uploads hold together. `share`, when given, is the connection's part of what every
+    // connection shares (uploads, downloads, rates), counted per client address.
+    Session(PictureCatalog& catalog, const Limits& limits, UploadBudget* budget = nullptr,
+            ClientShare* share = nullptr)
+        : catalog_(catalog), limits_(limits), budget_(budget), share_(share) {}
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -94,6 +102,9 @@ public:
     Output checkFinished(const std::optional<std::string>& fault) {
         return checkFinished(fault, Delivery());
     }
+    // True in the middle of an exchange: a message cut short, an upload between its title and
+    // its end, or a download before its end tag. Such a connection may not stall for long.
+    bool midExchange() const;
 
 private:
     enum class Phase { idle, titleAccepted, uploading, checking };
@@ -118,14 +129,20 @@ private:
     void endUpload();
     // Takes from the budget what the upload holds now; false when the budget is spent.
     bool holdUploadBytes(std::size_t bytes);
+    // Why a checked picture of this size may not be stored: its address's hourly rate, or a
+    // full store. Nothing when it may.
+    std::optional<std::string> storeRefusal(std::size_t bytes);
     // True while nothing sent is in flight: a reply may go out at once.
     bool mayAnswerNow(const Output& out) const;
 
     PictureCatalog& catalog_;
     const Limits& limits_;
     UploadBudget* budget_;
-    std::size_t budgetHeld_ = 0;  // taken from budget_ by the upload under way
-    PictureBytes checkedPicture_; // the upload being checked
+    ClientShare* share_;
+    std::string shareRefusal_;          // why holdUploadBytes() last said no
+    std::vector<std::string> toRetire_; // unknown titles asked for in this read, retired at its end
+    std::size_t budgetHeld_ = 0;        // taken from budget_ by the upload under way
+    PictureBytes checkedPicture_;       // the upload being checked
     Phase phase_ = Phase::idle;
     Delivery delivery_;
     bool titleWaitDone_ = false;        // the wait for the title at the end of pending_ has run out

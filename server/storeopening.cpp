@@ -15,7 +15,11 @@ std::unique_ptr<PictureCatalog> openStore(const Options& options, std::string& e
     }
     std::error_code ignored;
     std::filesystem::create_directories(options.dataFolder, ignored);
-    auto store = std::make_unique<PictureStore>(options.dataFolder);
+    // The server waits for an admin command's lock only briefly (its clients wait meanwhile);
+    // an admin command waits longer for the server's.
+    auto store = std::make_unique<PictureStore>(
+        options.dataFolder, options.command == "serve" ? options.limits.databaseTimeout
+                                                       : std::chrono::milliseconds(5000));
     error = store->error();
     return error.empty() ? std::move(store) : nullptr;
 }

@@ -182,6 +182,7 @@ TEST(Limits, BytesOfAllUploadsInProgressAreCapped) {
 TEST(Limits, ContentCheckDoesNotHoldUpOtherClients) {
     Limits limits;
     limits.maxPictureBytes = 64 * 1024 * 1024;
+    limits.maxUploadBytesInProgressPerAddress = limits.maxPictureBytes + 4096;
     RunningServer server(limits);
     const std::string picture = makeJpeg(7000, 7000, 95); // 49 megapixels
     TestClient uploader(server.port());
