@@ -169,11 +169,22 @@ void titleOfTags(std::uint16_t port) {
     }
 }
 
-// 20 connections each send 5,000 title-list requests and read nothing.
+// A gallery of 40 pictures under titles of 100 bytes: a title list of about 4 KB.
+void longTitleList(std::uint16_t port) {
+    TestClient uploader(port, laterAddress);
+    for (int i = 0; i < 40; ++i) {
+        std::string title = "list" + std::to_string(i);
+        title.resize(100, 'l');
+        ASSERT_TRUE(uploader.upload(title, jpegOfSize(1000 + static_cast<std::size_t>(i))));
+    }
+}
+
+// 10 connections each send 5,000 title-list requests and read nothing: a copy of the list for
+// each would be 200 MB.
 void titleListFlood(std::uint16_t port) {
     std::vector<std::unique_ptr<TestClient>> attackers;
     const std::string requests = repeated("[reqimgtitle]", 5000);
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 10; ++i) {
         attackers.push_back(std::make_unique<TestClient>(port, "127.0.0.11"));
         attackers.back()->send(requests);
     }
@@ -183,10 +194,10 @@ void titleListFlood(std::uint16_t port) {
 // 32 connections each send nearly 8 MiB of an upload and then stall, holding what they sent.
 void stalledUploads(std::uint16_t port) {
     std::vector<std::unique_ptr<TestClient>> attackers;
-    // 15 chunks a send, then their answers read: quicker than one chunk at a time, and never
-    // more than the server buffers.
-    const std::string piece(15 * 2000, 'u');
-    const std::size_t answers = 15 * std::string_view("[nextimg]").size();
+    // Up to 15 chunks a send, then their answers read: quicker than one chunk at a time, and
+    // never more than the server buffers. Each upload holds the largest picture's 8 MiB.
+    constexpr std::size_t pictureBytes = 8 * 1024 * 1024;
+    constexpr std::size_t pieceBytes = 15 * 2000;
     for (int i = 0; i < 32; ++i) {
         auto attacker = std::make_unique<TestClient>(port, "127.0.0.12");
         if (!attacker->send("[title]stall" + std::to_string(i)) ||
@@ -195,8 +206,10 @@ void stalledUploads(std::uint16_t port) {
             continue;
         }
         bool refused = false;
-        for (std::size_t sent = 0; !refused && sent + piece.size() < 8 * 1024 * 1024;
-             sent += piece.size()) {
+        for (std::size_t sent = 0; !refused && sent < pictureBytes;) {
+            const std::string piece(std::min(pieceBytes, pictureBytes - sent), 'u');
+            sent += piece.size();
+            const std::size_t answers = (piece.size() + 1999) / 2000 * 9; // "[nextimg]" each
             std::size_t read = 0;
             refused = !attacker->send(piece);
             while (!refused && read < answers) {
@@ -256,18 +269,20 @@ void untitledUploadIsStored(std::uint16_t port) {
 struct Attack {
     const char* name;
     std::function<void(std::uint16_t port)> run;
+    // Run before the bystanders start: the store the attack needs.
+    std::function<void(std::uint16_t port)> setup;
     // A line the server logs when its defence meets this attack; empty: none is needed.
     std::string defenceLogged;
     std::function<void(std::uint16_t port)> afterwards;
 };
 
 const Attack attacks[] = {
-    {"title_of_thousands_of_tags", titleOfTags, "taken as", nullptr},
-    {"title_list_flood", titleListFlood, "requests in one read", nullptr},
-    {"stalled_uploads_hold_the_budget", stalledUploads,
+    {"title_of_thousands_of_tags", titleOfTags, nullptr, "taken as", nullptr},
+    {"title_list_flood", titleListFlood, longTitleList, "requests in one read", nullptr},
+    {"stalled_uploads_hold_the_budget", stalledUploads, nullptr,
      "bytes in the uploads in progress from 127.0.0.12", nullptr},
-    {"every_untitled_title_retired", everyUntitledTaken, "", untitledUploadIsStored},
-    {"unknown_title_flood", unknownTitleFlood, "requests in one read", nullptr},
+    {"every_untitled_title_retired", everyUntitledTaken, nullptr, "", untitledUploadIsStored},
+    {"unknown_title_flood", unknownTitleFlood, nullptr, "requests in one read", nullptr},
 };
 
 class Abuse : public ::testing::TestWithParam<Attack> {};
@@ -285,6 +300,9 @@ TEST_P(Abuse, OthersAreServedAndMemoryStaysBounded) {
     const auto port = server.port();
     ASSERT_NE(port, 0) << server.log();
     ASSERT_EQ(TestClient(port).titleList(), "[reqimgtitle]");
+    if (attack.setup) {
+        attack.setup(port);
+    }
     const long idleKiB = residentKiB(server.pid());
 
     Bystanders bystanders(port, server.pid());
