@@ -31,6 +31,36 @@ Connection::Connection(asio::ip::tcp::socket socket, PictureCatalog& catalog, co
     share_.address = peerAddress_;
 }
 
+void Connection::expectProxyHeader(AddressKnown known) {
+    proxyHeader_.emplace();
+    addressKnown_ = std::move(known);
+}
+
+// The PROXY header ahead of the client's bytes: its address counts from now on. Gives the bytes
+// after it for the session, or nothing while it is incomplete or when the connection closed.
+std::optional<std::vector<std::uint8_t>>
+Connection::takeProxyHeader(std::span<const std::uint8_t> bytes) {
+    auto header = proxyHeader_->feed(bytes);
+    if (header.state == ProxyHeaderReader::State::needMore) {
+        read();
+        return std::nullopt;
+    }
+    if (header.state == ProxyHeaderReader::State::bad) {
+        close("refused: " + header.fault);
+        return std::nullopt;
+    }
+    proxyHeader_.reset();
+    if (!header.address.empty()) {
+        peerAddress_ = header.address;
+        share_.address = header.address;
+        logLine("#" + std::to_string(id_) + " client address " + header.address);
+    }
+    if (!addressKnown_(this, peerAddress_)) {
+        return std::nullopt; // refused and closed by the server
+    }
+    return std::move(header.rest);
+}
+
 void Connection::start() {
     std::error_code error;
     const auto peer = socket_.remote_endpoint(error);
@@ -104,7 +134,7 @@ void Connection::close(std::string_view reason) {
 // exchange for stallTimeout only. The state may change without input (a check ends, a title's
 // wait runs out), so the timer looks again when it fires.
 void Connection::armIdleTimer() {
-    const bool stalling = session_.midExchange() && !checking_;
+    const bool stalling = (session_.midExchange() || proxyHeader_) && !checking_;
     const auto limit = stalling ? limits_.stallTimeout : limits_.idleTimeout;
     const auto due = lastInput_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                       std::min(limit, limits_.idleTimeout));
@@ -113,7 +143,8 @@ void Connection::armIdleTimer() {
         if (error || !self->open_) {
             return;
         }
-        const bool stillStalling = self->session_.midExchange() && !self->checking_;
+        const bool stillStalling =
+            (self->session_.midExchange() || self->proxyHeader_) && !self->checking_;
         if (stillStalling != stalling) {
             self->armIdleTimer(); // the state changed meanwhile: measure against the right limit
         } else if (stalling) {
@@ -160,9 +191,21 @@ void Connection::handleReadable() {
     }
     lastInput_ = std::chrono::steady_clock::now();
     titleTimer_.cancel(); // the bytes that were waited for may be these
+    std::span<const std::uint8_t> input = readBuffer_.first(length);
+    std::optional<std::vector<std::uint8_t>> afterHeader;
+    if (proxyHeader_) {
+        afterHeader = takeProxyHeader(input);
+        if (!afterHeader) {
+            if (open_) {
+                armIdleTimer();
+            }
+            return;
+        }
+        input = *afterHeader;
+    }
     Session::Output out;
     try {
-        out = session_.consume(readBuffer_.first(length), delivery());
+        out = session_.consume(input, delivery());
     } catch (const std::bad_alloc&) {
         // Memory ran out: this client goes, every other one is served on.
         close("refused: out of memory");

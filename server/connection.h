@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/limits.h"
+#include "server/proxyheader.h"
 #include "server/session.h"
 #include "server/uploadchecks.h"
 
@@ -10,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -38,6 +40,11 @@ public:
     // The client's address, as counted against maxConnectionsPerAddress.
     const std::string& peerAddress() const { return peerAddress_; }
 
+    // Called before start(): the connection must begin with a PROXY protocol v2 header, whose
+    // client address replaces the socket's peer; `known` counts that address (false: refuse).
+    using AddressKnown = std::function<bool(Connection*, const std::string& address)>;
+    void expectProxyHeader(AddressKnown known);
+
     void start();
     // Ends the connection at once (server shutdown). Safe to call more than once.
     void close(std::string_view reason);
@@ -45,6 +52,7 @@ public:
 private:
     void read();
     void handleReadable();
+    std::optional<std::vector<std::uint8_t>> takeProxyHeader(std::span<const std::uint8_t> bytes);
     void handleOutput(Session::Output out);
     void checkPicture(PictureBytes picture);
     void writeNext();
@@ -71,6 +79,8 @@ private:
     bool open_ = true;
     bool reading_ = false;
     bool checking_ = false; // an upload's content check is running: take no input
+    std::optional<ProxyHeaderReader> proxyHeader_; // set until the PROXY header has been read
+    AddressKnown addressKnown_;
 };
 
 } // namespace zanvik::server

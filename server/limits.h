@@ -87,6 +87,12 @@ struct Limits {
     // admin command's lock, PostgreSQL's statement time-out. Against a database that is slow or
     // gone this is what every client waits at most; the message that needed it closes.
     std::chrono::milliseconds databaseTimeout = std::chrono::seconds(2);
+    // Behind a load balancer every connection comes from the balancer's address. With this set
+    // (flag --proxy-protocol) each connection must start with a PROXY protocol v2 header
+    // (HAProxy's send-proxy-v2), within stallTimeout, and the client address it names is the
+    // one every per-address limit counts. Off by default: a client could otherwise name any
+    // address it likes.
+    bool proxyProtocol = false;
 };
 
 // TCP keepalive on every connection: a quiet connection is probed after keepAliveIdle, then

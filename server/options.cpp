@@ -37,6 +37,7 @@ std::string usageText() {
            "                     [--max-stored-bytes-per-address-per-hour N]\n"
            "                     [--max-retires-per-address-per-hour N]\n"
            "                     [--max-store-bytes N (0: no cap)] [--database-timeout-ms N]\n"
+           "                     [--proxy-protocol]   take client addresses from PROXY v2 headers\n"
            "       zanvik-server list --data DIR           titles with their sizes, newest first\n"
            "       zanvik-server delete TITLE --data DIR   removes a picture\n"
            "       zanvik-server import FOLDER --data DIR  stores each *.jpg (title = file name)\n"
@@ -86,6 +87,10 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         }
         if (argument == "--no-samples") {
             options.seedSamples = false;
+            continue;
+        }
+        if (argument == "--proxy-protocol") {
+            options.limits.proxyProtocol = true;
             continue;
         }
         if (i + 1 >= arguments.size()) {

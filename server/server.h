@@ -34,6 +34,9 @@ public:
 
 private:
     void accept();
+    // Counts a connection against its address's share; false (logged, and the connection
+    // closed) when the address holds maxConnectionsPerAddress already.
+    bool countAddress(Connection* connection, const std::string& address);
     void forget(Connection* closed);
 
     asio::ip::tcp::acceptor acceptor_;
@@ -48,6 +51,7 @@ private:
     UploadChecks checks_;
     std::unordered_map<Connection*, std::shared_ptr<Connection>> connections_;
     std::unordered_map<std::string, std::size_t> connectionsPerAddress_;
+    std::unordered_map<Connection*, std::string> countedAddress_; // what forget() gives back
 };
 
 } // namespace zanvik::server
