@@ -66,11 +66,13 @@ struct Limits {
     // stallTimeout when its client stops asking for parts.
     std::size_t maxDownloadBytesHeld = 512 * 1024 * 1024;
     std::size_t maxDownloadBytesHeldPerAddress = 64 * 1024 * 1024;
-    // Content checks that may run or wait at once, all together and from one address. Each
-    // takes up to a second of a core and 256 MB for the largest picture; an upload that would
-    // pass either is refused after its end instead of waiting behind a flood.
-    std::size_t maxChecksWaiting = 16;
-    std::size_t maxChecksWaitingPerAddress = 2;
+    // Content checks that may run or wait at once, all together and from one address. Most
+    // take milliseconds; the worst (64 megapixels, many scans) a second or more of a core. An
+    // upload that would pass either is refused after its end instead of waiting behind a flood,
+    // so the wait for a check stays bounded. A group behind one address may upload in a burst
+    // (the load test sends 67 at once), hence the room per address.
+    std::size_t maxChecksWaiting = 96;
+    std::size_t maxChecksWaitingPerAddress = 48;
     // Pictures and bytes that one address may store per hour. A group behind one NAT address
     // shares them; no group that trades pictures by hand comes near, a script filling the store
     // does.
@@ -93,6 +95,10 @@ struct Limits {
     // one every per-address limit counts. Off by default: a client could otherwise name any
     // address it likes.
     bool proxyProtocol = false;
+    // On SIGTERM the server waits for the content checks under way (a second or two each) so
+    // that it ends cleanly; after this long it ends anyway, with exit code 1. A second SIGTERM
+    // ends it at once.
+    std::chrono::milliseconds shutdownWait = std::chrono::seconds(10);
 };
 
 // TCP keepalive on every connection: a quiet connection is probed after keepAliveIdle, then

@@ -37,6 +37,7 @@ std::string usageText() {
            "                     [--max-stored-bytes-per-address-per-hour N]\n"
            "                     [--max-retires-per-address-per-hour N]\n"
            "                     [--max-store-bytes N (0: no cap)] [--database-timeout-ms N]\n"
+           "                     [--shutdown-wait-ms N]\n"
            "                     [--proxy-protocol]   take client addresses from PROXY v2 headers\n"
            "       zanvik-server list --data DIR           titles with their sizes, newest first\n"
            "       zanvik-server delete TITLE --data DIR   removes a picture\n"
@@ -68,7 +69,8 @@ std::string usageText() {
            " --max-retires-per-address-per-hour " +
            std::to_string(defaults.maxRetiresPerAddressPerHour) + " --max-store-bytes " +
            std::to_string(defaults.maxStoreBytes) + " --database-timeout-ms " +
-           std::to_string(defaults.databaseTimeout.count()) + "\n";
+           std::to_string(defaults.databaseTimeout.count()) + " --shutdown-wait-ms " +
+           std::to_string(defaults.shutdownWait.count()) + "\n";
 }
 
 std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& arguments) {
@@ -151,12 +153,13 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
         } else if (argument == "--max-store-bytes") {
             take(options.limits.maxStoreBytes, 0);
         } else if (argument == "--idle-timeout-ms" || argument == "--stall-timeout-ms" ||
-                   argument == "--database-timeout-ms") {
+                   argument == "--database-timeout-ms" || argument == "--shutdown-wait-ms") {
             std::int64_t milliseconds = 0;
             take(milliseconds);
-            (argument == "--idle-timeout-ms"    ? options.limits.idleTimeout
-             : argument == "--stall-timeout-ms" ? options.limits.stallTimeout
-                                                : options.limits.databaseTimeout) =
+            (argument == "--idle-timeout-ms"       ? options.limits.idleTimeout
+             : argument == "--stall-timeout-ms"    ? options.limits.stallTimeout
+             : argument == "--database-timeout-ms" ? options.limits.databaseTimeout
+                                                   : options.limits.shutdownWait) =
                 std::chrono::milliseconds(milliseconds);
         } else {
             return UsageError{"unknown flag " + argument};

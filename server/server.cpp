@@ -117,7 +117,7 @@ void Server::forget(Connection* closed) {
     connections_.erase(closed);
 }
 
-void Server::stop() {
+void Server::stop(std::function<void()> stopped) {
     std::error_code ignored;
     acceptor_.close(ignored);
     acceptPause_.cancel();
@@ -129,7 +129,12 @@ void Server::stop() {
     for (auto& connection : open) {
         connection->close("server shutting down");
     }
-    logLine("stopped");
+    checks_.stop([stopped = std::move(stopped)] {
+        logLine("stopped");
+        if (stopped) {
+            stopped();
+        }
+    });
 }
 
 } // namespace zanvik::server

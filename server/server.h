@@ -29,8 +29,10 @@ public:
     std::uint16_t port() const { return port_; }
     // Starts accepting; runs on the io_context.
     void start();
-    // Closes the acceptor and every connection; the io_context then runs out of work.
-    void stop();
+    // Closes the acceptor and every connection; the io_context runs out of work once the
+    // content checks under way have ended (those not begun are dropped). `stopped`, when given,
+    // is called then.
+    void stop(std::function<void()> stopped = {});
 
 private:
     void accept();

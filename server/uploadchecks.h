@@ -3,6 +3,7 @@
 #include "server/picturecatalog.h"
 
 #include <asio.hpp>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,8 +26,12 @@ public:
     UploadChecks(const UploadChecks&) = delete;
     UploadChecks& operator=(const UploadChecks&) = delete;
 
-    // Checks the picture (jpegFault) and then calls done on the event loop.
+    // Checks the picture (jpegFault) and then calls done on the event loop. Until every check
+    // asked for has called back, the event loop does not run out of work.
     void check(PictureBytes picture, Done done);
+    // Checks that have not begun are not run (their result says so); `idle` is called on the
+    // event loop once the checks under way have called back, at once when none is.
+    void stop(std::function<void()> idle);
 
 private:
     struct Result {
@@ -36,6 +41,10 @@ private:
     void deliverInOrder();
 
     asio::io_context& io_;
+    std::atomic<bool> stopping_{false};
+    std::size_t outstanding_ = 0; // asked for and not yet called back
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keepRunning_;
+    std::function<void()> idle_;
     asio::thread_pool pool_;
     std::int64_t maxPicturePixels_;
     std::uint64_t nextTicket_ = 0;
