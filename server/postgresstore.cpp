@@ -73,8 +73,8 @@ std::string bigintParameter(std::int64_t value) {
 
 } // namespace
 
-PostgresStore::PostgresStore(std::string conninfo)
-    : db_(std::move(conninfo)), cache_(pictureCacheBytes) {
+PostgresStore::PostgresStore(std::string conninfo, std::chrono::milliseconds statementTimeout)
+    : db_(std::move(conninfo), statementTimeout), cache_(pictureCacheBytes) {
     if (!db_.ok()) {
         error_ = "cannot reach the database: " + db_.error();
         return;

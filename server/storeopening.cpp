@@ -9,7 +9,11 @@ namespace zanvik::server {
 
 std::unique_ptr<PictureCatalog> openStore(const Options& options, std::string& error) {
     if (!options.database.empty()) {
-        auto store = std::make_unique<PostgresStore>(options.database);
+        // The server's statements are short, and its clients wait while one runs; an admin
+        // command may take longer (an export of large pictures).
+        auto store = std::make_unique<PostgresStore>(
+            options.database, options.command == "serve" ? options.limits.databaseTimeout
+                                                         : std::chrono::milliseconds(60000));
         error = store->error();
         return error.empty() ? std::move(store) : nullptr;
     }
