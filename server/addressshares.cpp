@@ -51,7 +51,8 @@ AddressShares::PerAddress& AddressShares::entry(const std::string& address) {
 }
 
 void AddressShares::roll(PerAddress& counts, Clock::time_point now) {
-    if (now - counts.hourStart >= hour) {
+    const bool nothingCounted = counts.stored == 0 && counts.retires == 0;
+    if (nothingCounted || now - counts.hourStart >= hour) {
         counts.hourStart = now;
         counts.stored = 0;
         counts.storedBytes = 0;

@@ -70,7 +70,7 @@ private:
     class DownloadHold;
 
     PerAddress& entry(const std::string& address);
-    // Starts a new hour for the address when the last one has passed.
+    // Starts a new hour for the address when the last one has passed, or at its first count.
     void roll(PerAddress& counts, Clock::time_point now);
     // Drops the address when nothing of it is held and its hour has passed.
     void forgetIfUnused(const std::string& address);

@@ -138,11 +138,8 @@ private:
     PictureCatalog& catalog_;
     const Limits& limits_;
     UploadBudget* budget_;
-    ClientShare* share_;
-    std::string shareRefusal_;          // why holdUploadBytes() last said no
-    std::vector<std::string> toRetire_; // unknown titles asked for in this read, retired at its end
-    std::size_t budgetHeld_ = 0;        // taken from budget_ by the upload under way
-    PictureBytes checkedPicture_;       // the upload being checked
+    std::size_t budgetHeld_ = 0;  // taken from budget_ by the upload under way
+    PictureBytes checkedPicture_; // the upload being checked
     Phase phase_ = Phase::idle;
     Delivery delivery_;
     bool titleWaitDone_ = false;        // the wait for the title at the end of pending_ has run out
@@ -154,6 +151,12 @@ private:
     std::string downloadTitle_;
     std::size_t downloadOffset_ = 0;
     bool titleListOwed_ = false; // asked for during the download under way
+
+    ClientShare* share_ = nullptr;
+    // Why holdUploadBytes() last said no.
+    std::string shareRefusal_;
+    // Unknown titles asked for in this read, retired together at its end.
+    std::vector<std::string> toRetire_;
 };
 
 } // namespace zanvik::server

@@ -7,6 +7,7 @@
 #include "serverprocess.h"
 #include "testclient.h"
 #include "testpictures.h"
+#include "tests/support/rowname.h"
 #include "tests/support/scratchfolder.h"
 
 #include <algorithm>
@@ -334,10 +335,7 @@ TEST_P(Abuse, OthersAreServedAndMemoryStaysBounded) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Attacks, Abuse, ::testing::ValuesIn(attacks),
-                         [](const ::testing::TestParamInfo<Attack>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Attacks, Abuse, ::testing::ValuesIn(attacks), zanvik::testing::rowName);
 
 } // namespace
 } // namespace zanvik::server::testing
