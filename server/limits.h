@@ -2,6 +2,7 @@
 
 #include "foundation/pictures/picturelimits.h"
 #include "protocol/titlerule.h"
+#include "server/jpegcheck.h"
 
 #include <chrono>
 #include <cstddef>
@@ -22,6 +23,10 @@ struct Limits {
     // the clients cannot show is not worth storing. It also bounds the memory of the content
     // check (4 bytes per pixel, one upload at a time).
     std::int64_t maxPicturePixels = maximumPicturePixels;
+    // The most scans a JPEG may have: a progressive JPEG has about ten, and each scan makes the
+    // check go over the whole picture again, so a picture of hundreds would keep a core busy for
+    // many seconds.
+    std::size_t maxJpegScans = maximumJpegScans;
     // Connections served at once; a connection beyond it is closed at once. Each idle
     // connection costs a few kilobytes, so the default fits in well under 100 MB.
     std::size_t maxConnections = 12000;

@@ -25,6 +25,7 @@ std::string usageText() {
            "                     [--database CONNINFO]   PostgreSQL instead of SQLite in DIR\n"
            "                     [--max-picture-bytes N] [--max-title-bytes N]\n"
            "                     [--max-picture-pixels N] [--max-connections N]\n"
+           "                     [--max-jpeg-scans N]\n"
            "                     [--idle-timeout-ms N] [--max-buffered-bytes N]\n"
            "                     [--max-connections-per-address N]\n"
            "                     [--max-upload-bytes-in-progress N] [--max-reply-bytes N]\n"
@@ -47,7 +48,8 @@ std::string usageText() {
            " --max-picture-bytes " +
            std::to_string(defaults.maxPictureBytes) + " --max-title-bytes " +
            std::to_string(defaults.maxTitleBytes) + " --max-picture-pixels " +
-           std::to_string(defaults.maxPicturePixels) + " --max-connections " +
+           std::to_string(defaults.maxPicturePixels) + " --max-jpeg-scans " +
+           std::to_string(defaults.maxJpegScans) + " --max-connections " +
            std::to_string(defaults.maxConnections) + " --idle-timeout-ms " +
            std::to_string(defaults.idleTimeout.count()) + " --max-buffered-bytes " +
            std::to_string(defaults.maxBufferedBytes) + " --max-connections-per-address " +
@@ -120,6 +122,8 @@ std::variant<Options, UsageError> parseOptions(const std::vector<std::string>& a
             take(options.limits.maxPictureBytes);
         } else if (argument == "--max-title-bytes") {
             take(options.limits.maxTitleBytes);
+        } else if (argument == "--max-jpeg-scans") {
+            take(options.limits.maxJpegScans);
         } else if (argument == "--max-picture-pixels") {
             take(options.limits.maxPicturePixels);
         } else if (argument == "--max-connections") {

@@ -14,7 +14,7 @@ Server::Server(asio::io_context& io, const std::string& address, std::uint16_t p
                PictureCatalog& catalog, const Limits& limits)
     : acceptor_(io), acceptPause_(io), catalog_(catalog), limits_(limits),
       readBuffer_(readBufferBytes), shares_(std::make_shared<AddressShares>(limits)),
-      checks_(io, uploadCheckThreads, limits.maxPicturePixels) {
+      checks_(io, uploadCheckThreads, limits.maxPicturePixels, limits.maxJpegScans) {
     std::error_code error;
     const auto ip = asio::ip::make_address(address, error);
     if (error) {

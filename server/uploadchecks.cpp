@@ -6,8 +6,10 @@
 
 namespace zanvik::server {
 
-UploadChecks::UploadChecks(asio::io_context& io, int threads, std::int64_t maxPicturePixels)
-    : io_(io), pool_(static_cast<std::size_t>(threads)), maxPicturePixels_(maxPicturePixels) {}
+UploadChecks::UploadChecks(asio::io_context& io, int threads, std::int64_t maxPicturePixels,
+                           std::size_t maxJpegScans)
+    : io_(io), pool_(static_cast<std::size_t>(threads)), maxPicturePixels_(maxPicturePixels),
+      maxJpegScans_(maxJpegScans) {}
 
 UploadChecks::~UploadChecks() {
     pool_.join();
@@ -20,7 +22,7 @@ void UploadChecks::check(PictureBytes picture, Done done) {
     }
     asio::post(pool_, [this, ticket, picture = std::move(picture), done = std::move(done)] {
         auto fault = stopping_ ? std::optional<std::string>("was not checked: shutting down")
-                               : jpegFault(*picture, maxPicturePixels_);
+                               : jpegFault(*picture, maxPicturePixels_, maxJpegScans_);
         asio::post(io_, [this, ticket, fault = std::move(fault), done = std::move(done)] {
             finished_.emplace(ticket, Result{fault, done});
             deliverInOrder();

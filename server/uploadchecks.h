@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/jpegcheck.h"
 #include "server/picturecatalog.h"
 
 #include <asio.hpp>
@@ -21,7 +22,8 @@ class UploadChecks final {
 public:
     using Done = std::function<void(const std::optional<std::string>& fault)>;
 
-    UploadChecks(asio::io_context& io, int threads, std::int64_t maxPicturePixels);
+    UploadChecks(asio::io_context& io, int threads, std::int64_t maxPicturePixels,
+                 std::size_t maxJpegScans = maximumJpegScans);
     ~UploadChecks();
     UploadChecks(const UploadChecks&) = delete;
     UploadChecks& operator=(const UploadChecks&) = delete;
@@ -47,6 +49,7 @@ private:
     std::function<void()> idle_;
     asio::thread_pool pool_;
     std::int64_t maxPicturePixels_;
+    std::size_t maxJpegScans_;
     std::uint64_t nextTicket_ = 0;
     std::uint64_t nextToDeliver_ = 0;
     std::map<std::uint64_t, Result> finished_; // checked, waiting for an earlier one
