@@ -1,7 +1,5 @@
 #include "server/freetitle.h"
 #include "server/memorycatalog.h"
-#include "server/picturestore.h"
-#include "tests/support/scratchfolder.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -46,14 +44,11 @@ TEST(FreeTitle, CandidatesAreCutAtACharacterBoundary) {
 }
 
 // Someone asked for the title and every numbered form of it, so each is retired: the picture is
-// still stored, under the title and a random suffix, in every store.
+// still stored, under the title and a random suffix (the stores on disk: postgresstore_test).
 TEST(FreeTitle, WhenEveryNumberedTitleIsTakenARandomSuffixIsUsed) {
-    zanvik::testing::ScratchFolder folder;
-    PictureStore sqlite(folder.path().string());
-    ASSERT_EQ(sqlite.error(), "");
     MemoryCatalog memory;
     const std::vector<std::uint8_t> picture{0xFF, 0xD8, 0xFF, 1, 2, 3};
-    for (PictureCatalog* store : std::vector<PictureCatalog*>{&sqlite, &memory}) {
+    for (PictureCatalog* store : std::vector<PictureCatalog*>{&memory}) {
         std::vector<std::string> taken;
         for (int n = 1; n <= maxTitleSuffix; ++n) {
             taken.push_back(titleCandidate("busy", n, 120));
