@@ -12,6 +12,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace zanvik::server::testing {
@@ -160,19 +161,29 @@ TEST(ProxyHeader, BehindHaproxyEachClientHasItsOwnShare) {
                   "    tcp-check send \"[reqimgtitle]\"\n"
                   "    tcp-check expect string \"[reqimgtitle]\"\n"
                   "    server one 127.0.0.1:"
-               << serverPort << " check inter 200ms send-proxy-v2 check-send-proxy\n";
+               << serverPort << " check inter 200ms fall 3 rise 1 send-proxy-v2 check-send-proxy\n";
     }
     ChildProcess haproxy("/usr/sbin/haproxy", {"-db", "-f", (folder.path() / "haproxy.cfg")},
                          folder.path() / "haproxy.log");
-    ASSERT_TRUE(waitForListener(static_cast<std::uint16_t>(port))) << haproxy.log();
     const auto through = static_cast<std::uint16_t>(port);
+    // Served through HAProxy once it listens and counts the server up. Not from 127.0.0.1: that
+    // is where HAProxy's health checks come from, and the server allows one connection each.
+    bool served = false;
+    for (int polls = 0; polls < 200 && !served; ++polls) {
+        served = TestClient(through, "127.0.0.9").titleList() == "[reqimgtitle]";
+        if (!served) {
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+    ASSERT_TRUE(served) << server.log() << haproxy.log();
     TestClient first(through, "127.0.0.5");
     EXPECT_EQ(first.titleList(), "[reqimgtitle]") << server.log() << haproxy.log();
     TestClient second(through, "127.0.0.5");
     EXPECT_TRUE(second.closedByServer(5s) || second.titleList().empty())
         << "a second connection of 127.0.0.5";
     TestClient other(through, "127.0.0.6");
-    EXPECT_EQ(other.titleList(), "[reqimgtitle]") << "127.0.0.6 has a share of its own";
+    EXPECT_EQ(other.titleList(), "[reqimgtitle]") << "127.0.0.6 has a share of its own\n"
+                                                  << server.log() << haproxy.log();
     EXPECT_NE(server.log().find("client address 127.0.0.5"), std::string::npos) << server.log();
     EXPECT_NE(server.log().find("refused: more than 1 connections from 127.0.0.5"),
               std::string::npos)
