@@ -4,6 +4,7 @@
 // downloads. It passes when every probe was answered within the bound, every honest transfer
 // came back byte for byte, the server's resident memory stayed below its bound, and the server
 // still serves afterwards. Every loop is bounded in count and time.
+#include "manyscans.h"
 #include "serverprocess.h"
 #include "testclient.h"
 #include "testpictures.h"
@@ -252,6 +253,32 @@ void unknownTitleFlood(std::uint16_t port) {
     std::this_thread::sleep_for(2s);
 }
 
+// The picture of the check flood: valid, 9 megapixels, 316 scans; made once.
+const std::string& manyScans() {
+    static const std::string picture = manyScanJpeg(3000, 3000);
+    return picture;
+}
+
+void makeManyScans(std::uint16_t) {
+    ASSERT_LT(manyScans().size(), 8u * 1024 * 1024);
+}
+
+// Uploads of pictures that take long to check, from four addresses at once: checks that ran
+// them would keep both cores busy and the honest uploads' checks waiting behind them.
+void checkFlood(std::uint16_t port) {
+    std::vector<std::thread> uploads;
+    for (int i = 0; i < 8; ++i) {
+        uploads.emplace_back([port, i] {
+            TestClient attacker(port, "127.0.0." + std::to_string(15 + i % 4));
+            attacker.upload("scans" + std::to_string(i), manyScans());
+            attacker.closedByServer(3s);
+        });
+    }
+    for (auto& upload : uploads) {
+        upload.join();
+    }
+}
+
 // After the attack: an upload under an empty title from an address of its own is stored.
 void untitledUploadIsStored(std::uint16_t port) {
     const std::string picture = jpegOfSize(5000, "e");
@@ -284,6 +311,7 @@ const Attack attacks[] = {
      "bytes in the uploads in progress from 127.0.0.12", nullptr},
     {"every_untitled_title_retired", everyUntitledTaken, nullptr, "", untitledUploadIsStored},
     {"unknown_title_flood", unknownTitleFlood, nullptr, "requests in one read", nullptr},
+    {"check_flood", checkFlood, makeManyScans, "has 316 scans, more than 100", nullptr},
 };
 
 class Abuse : public ::testing::TestWithParam<Attack> {};
