@@ -1,8 +1,9 @@
 #include "protocol/titlerule.h"
 
-#include "foundation/values/gbkcodec.h"
+#include "protocol/gbkpairs.h"
 #include "protocol/protocolconstants.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zanvik::protocol {
@@ -25,9 +26,6 @@ bool isLeadByte(unsigned char byte) {
 bool isGbkLeadByte(unsigned char byte) {
     return byte >= 0x81 && byte <= 0xFE;
 }
-bool isGbkTrailByte(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
-}
 bool isControl(unsigned char byte) {
     return byte < 0x20 || byte == 0x7F;
 }
@@ -35,12 +33,9 @@ std::string fullWidth(char c) {
     return std::string{'\xA3', static_cast<char>(static_cast<unsigned char>(c) + 0x80)};
 }
 
-// True when the system's code page 936 converts the two-byte character (a few well-formed
-// pairs such as FE50 map to nothing): only then can a file of that name be made faithfully.
-bool converts(std::string_view character) {
-    constexpr std::string_view replacement = "\xEF\xBF\xBD"; // U+FFFD, which GBK cannot hold
-    return utf8FromGbk(Text(character)).find(replacement) == std::string::npos;
-}
+// How far past the limit a title's bytes can still change what its first maxBytes bytes become:
+// a tag that starts before the limit ends within its length, and a "." looks one byte ahead.
+constexpr std::size_t lookAhead = endOfPictureTag.size() + 2;
 
 // Length of the character at `at` (1 or 2) when it is a well-formed one, 0 when it is not.
 std::size_t characterLength(std::string_view text, std::size_t at) {
@@ -48,9 +43,9 @@ std::size_t characterLength(std::string_view text, std::size_t at) {
     if (!isLeadByte(byte)) {
         return 1;
     }
+    // Only a pair the system's code page 936 converts can become a file name faithfully.
     if (!isGbkLeadByte(byte) || at + 1 >= text.size() ||
-        !isGbkTrailByte(static_cast<unsigned char>(text[at + 1])) ||
-        !converts(text.substr(at, 2))) {
+        !convertibleGbkPair(byte, static_cast<unsigned char>(text[at + 1]))) {
         return 0;
     }
     return 2;
@@ -129,7 +124,14 @@ std::optional<std::string> titleFault(std::string_view title, std::size_t maxByt
     return std::nullopt;
 }
 
-std::string storableTitle(std::string_view title, std::size_t maxBytes) {
+std::string storableTitle(std::string_view offered, std::size_t maxBytes) {
+    // Every character becomes at least as many bytes as it had, so nothing past the limit (and
+    // the look-ahead) can reach the result: cut it off before any scan, so that a title of any
+    // length costs the same.
+    const std::string_view title =
+        offered.size() <= maxBytes
+            ? offered
+            : offered.substr(0, maxBytes + std::min(lookAhead, offered.size() - maxBytes));
     std::string result;
     result.reserve(title.size() * 2);
     for (std::size_t i = 0; i < title.size();) {

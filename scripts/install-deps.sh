@@ -12,6 +12,8 @@ packages=(
   qt6-base-dev libqt6svg6 libjpeg62-turbo-dev libturbojpeg0-dev libpng-dev zlib1g-dev libgif-dev
   libasio-dev libsqlite3-dev
   libpq-dev postgresql haproxy
+  # the vanished-database test: a network namespace of its own and a rule that drops packets
+  iproute2 nftables
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool xclip x11-utils imagemagick

@@ -64,7 +64,8 @@ int importFolder(PictureCatalog& store, const Limits& limits, const fs::path& fo
             fault = "title " + *titleProblem;
         } else if (bytes.size() > limits.maxPictureBytes) {
             fault = "is larger than " + std::to_string(limits.maxPictureBytes) + " bytes";
-        } else if (auto pictureProblem = jpegFault(bytes, limits.maxPicturePixels)) {
+        } else if (auto pictureProblem =
+                       jpegFault(bytes, limits.maxPicturePixels, limits.maxJpegScans)) {
             fault = *pictureProblem;
         } else if (store.store(title.bytes(), bytes) != PictureCatalog::StoreResult::stored) {
             fault = "was not stored: the title is taken or the store failed";

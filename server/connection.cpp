@@ -19,15 +19,47 @@ constexpr std::chrono::milliseconds quietPoll{2};
 } // namespace
 
 Connection::Connection(asio::ip::tcp::socket socket, PictureCatalog& catalog, const Limits& limits,
-                       UploadBudget& budget, UploadChecks& checks,
+                       std::shared_ptr<AddressShares> shares, UploadChecks& checks,
                        std::span<std::uint8_t> readBuffer, std::uint64_t id, Closed closed)
     : socket_(std::move(socket)), idleTimer_(socket_.get_executor()),
-      titleTimer_(socket_.get_executor()), quietTimer_(socket_.get_executor()),
-      session_(catalog, limits, &budget), limits_(limits), checks_(checks), id_(id),
+      titleTimer_(socket_.get_executor()),
+      quietTimer_(socket_.get_executor()), share_{std::move(shares), {}},
+      session_(catalog, limits, nullptr, &share_), limits_(limits), checks_(checks), id_(id),
       closed_(std::move(closed)), readBuffer_(readBuffer) {
     std::error_code error;
     const auto peer = socket_.remote_endpoint(error);
     peerAddress_ = error ? std::string("?") : peer.address().to_string();
+    share_.address = peerAddress_;
+}
+
+void Connection::expectProxyHeader(AddressKnown known) {
+    proxyHeader_.emplace();
+    addressKnown_ = std::move(known);
+}
+
+// The PROXY header ahead of the client's bytes: its address counts from now on. Gives the bytes
+// after it for the session, or nothing while it is incomplete or when the connection closed.
+std::optional<std::vector<std::uint8_t>>
+Connection::takeProxyHeader(std::span<const std::uint8_t> bytes) {
+    auto header = proxyHeader_->feed(bytes);
+    if (header.state == ProxyHeaderReader::State::needMore) {
+        read();
+        return std::nullopt;
+    }
+    if (header.state == ProxyHeaderReader::State::bad) {
+        close("refused: " + header.fault);
+        return std::nullopt;
+    }
+    proxyHeader_.reset();
+    if (!header.address.empty()) {
+        peerAddress_ = header.address;
+        share_.address = header.address;
+        logLine("#" + std::to_string(id_) + " client address " + header.address);
+    }
+    if (!addressKnown_(this, peerAddress_)) {
+        return std::nullopt; // refused and closed by the server
+    }
+    return std::move(header.rest);
 }
 
 void Connection::start() {
@@ -99,10 +131,28 @@ void Connection::close(std::string_view reason) {
     closed_(this);
 }
 
+// A connection with nothing half-sent may stay idle for idleTimeout; one in the middle of an
+// exchange for stallTimeout only. The state may change without input (a check ends, a title's
+// wait runs out), so the timer looks again when it fires.
 void Connection::armIdleTimer() {
-    idleTimer_.expires_after(limits_.idleTimeout);
-    idleTimer_.async_wait([self = shared_from_this()](std::error_code error) {
-        if (!error) {
+    const bool stalling = (session_.midExchange() || proxyHeader_) && !checking_;
+    const auto limit = stalling ? limits_.stallTimeout : limits_.idleTimeout;
+    const auto due = lastInput_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                      std::min(limit, limits_.idleTimeout));
+    idleTimer_.expires_at(due);
+    idleTimer_.async_wait([self = shared_from_this(), stalling](std::error_code error) {
+        if (error || !self->open_) {
+            return;
+        }
+        const bool stillStalling =
+            (self->session_.midExchange() || self->proxyHeader_) && !self->checking_;
+        if (stillStalling != stalling) {
+            self->armIdleTimer(); // the state changed meanwhile: measure against the right limit
+        } else if (stalling) {
+            self->close("refused: stalled for " +
+                        std::to_string(self->limits_.stallTimeout.count()) +
+                        " ms in the middle of an exchange");
+        } else {
             self->close("refused: idle for " + std::to_string(self->limits_.idleTimeout.count()) +
                         " ms");
         }
@@ -140,9 +190,32 @@ void Connection::handleReadable() {
         close(error == asio::error::eof ? "by the client" : error.message());
         return;
     }
-    armIdleTimer();
+    lastInput_ = std::chrono::steady_clock::now();
     titleTimer_.cancel(); // the bytes that were waited for may be these
-    handleOutput(session_.consume(readBuffer_.first(length), delivery()));
+    std::span<const std::uint8_t> input = readBuffer_.first(length);
+    std::optional<std::vector<std::uint8_t>> afterHeader;
+    if (proxyHeader_) {
+        afterHeader = takeProxyHeader(input);
+        if (!afterHeader) {
+            if (open_) {
+                armIdleTimer();
+            }
+            return;
+        }
+        input = *afterHeader;
+    }
+    Session::Output out;
+    try {
+        out = session_.consume(input, delivery());
+    } catch (const std::bad_alloc&) {
+        // Memory ran out: this client goes, every other one is served on.
+        close("refused: out of memory");
+        return;
+    }
+    handleOutput(std::move(out));
+    if (open_) {
+        armIdleTimer();
+    }
 }
 
 void Connection::handleOutput(Session::Output out) {
@@ -183,12 +256,20 @@ void Connection::handleOutput(Session::Output out) {
 // The check runs beside the event loop; its result comes back on it. The connection stays
 // alive until then, even when the client goes away meanwhile.
 void Connection::checkPicture(PictureBytes picture) {
+    if (const auto why = share_.shares->beginCheck(peerAddress_)) {
+        close("refused: " + *why);
+        return;
+    }
     checking_ = true;
     checks_.check(std::move(picture),
                   [self = shared_from_this()](const std::optional<std::string>& fault) {
                       self->checking_ = false;
+                      self->share_.shares->endCheck(self->peerAddress_);
                       if (self->open_) {
                           self->handleOutput(self->session_.checkFinished(fault, self->delivery()));
+                          if (self->open_) {
+                              self->armIdleTimer();
+                          }
                       }
                   });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/limits.h"
+#include "server/proxyheader.h"
 #include "server/session.h"
 #include "server/uploadchecks.h"
 
@@ -10,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -29,13 +31,19 @@ public:
     // once its socket is readable and hands the bytes on before it returns, so an idle
     // connection holds no buffer of its own.
     // Content checks of finished uploads run on `checks`, so that a large picture never holds
-    // up the other clients; `budget` bounds the bytes of all uploads in progress.
+    // up the other clients; `shares` bounds what all connections, and those of one address,
+    // take together (uploads, downloads, checks, rates).
     Connection(asio::ip::tcp::socket socket, PictureCatalog& catalog, const Limits& limits,
-               UploadBudget& budget, UploadChecks& checks, std::span<std::uint8_t> readBuffer,
-               std::uint64_t id, Closed closed);
+               std::shared_ptr<AddressShares> shares, UploadChecks& checks,
+               std::span<std::uint8_t> readBuffer, std::uint64_t id, Closed closed);
 
     // The client's address, as counted against maxConnectionsPerAddress.
     const std::string& peerAddress() const { return peerAddress_; }
+
+    // Called before start(): the connection must begin with a PROXY protocol v2 header, whose
+    // client address replaces the socket's peer; `known` counts that address (false: refuse).
+    using AddressKnown = std::function<bool(Connection*, const std::string& address)>;
+    void expectProxyHeader(AddressKnown known);
 
     void start();
     // Ends the connection at once (server shutdown). Safe to call more than once.
@@ -44,6 +52,7 @@ public:
 private:
     void read();
     void handleReadable();
+    std::optional<std::vector<std::uint8_t>> takeProxyHeader(std::span<const std::uint8_t> bytes);
     void handleOutput(Session::Output out);
     void checkPicture(PictureBytes picture);
     void writeNext();
@@ -57,6 +66,8 @@ private:
     asio::steady_timer idleTimer_;
     asio::steady_timer titleTimer_; // the wait for a title cut off by the network
     asio::steady_timer quietTimer_; // the wait before a reply marked afterQuiet
+    ClientShare share_;             // before session_, which gives back to it when destroyed
+    std::chrono::steady_clock::time_point lastInput_ = std::chrono::steady_clock::now();
     Session session_;
     const Limits& limits_;
     UploadChecks& checks_;
@@ -68,6 +79,8 @@ private:
     bool open_ = true;
     bool reading_ = false;
     bool checking_ = false; // an upload's content check is running: take no input
+    std::optional<ProxyHeaderReader> proxyHeader_; // set until the PROXY header has been read
+    AddressKnown addressKnown_;
 };
 
 } // namespace zanvik::server

@@ -1,5 +1,8 @@
 #include "server/freetitle.h"
 
+#include <cstdio>
+#include <random>
+
 namespace zanvik::server {
 namespace {
 
@@ -28,7 +31,15 @@ std::string titleCandidate(std::string_view title, int n, std::size_t maxBytes) 
         return std::string(cutAtCharacter(title, maxBytes));
     }
     std::string suffix(1, '('); // built by appending: GCC 12 warns falsely on "(" + ...
-    suffix += std::to_string(n);
+    if (n <= maxTitleSuffix) {
+        suffix += std::to_string(n);
+    } else {
+        std::random_device random;
+        char digits[9] = {};
+        std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(random()));
+        suffix += '#';
+        suffix += digits;
+    }
     suffix += ')';
     if (suffix.size() > maxBytes) {
         return {};

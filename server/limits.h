@@ -2,6 +2,7 @@
 
 #include "foundation/pictures/picturelimits.h"
 #include "protocol/titlerule.h"
+#include "server/jpegcheck.h"
 
 #include <chrono>
 #include <cstddef>
@@ -22,6 +23,10 @@ struct Limits {
     // the clients cannot show is not worth storing. It also bounds the memory of the content
     // check (4 bytes per pixel, one upload at a time).
     std::int64_t maxPicturePixels = maximumPicturePixels;
+    // The most scans a JPEG may have: a progressive JPEG has about ten, and each scan makes the
+    // check go over the whole picture again, so a picture of hundreds would keep a core busy for
+    // many seconds.
+    std::size_t maxJpegScans = maximumJpegScans;
     // Connections served at once; a connection beyond it is closed at once. Each idle
     // connection costs a few kilobytes, so the default fits in well under 100 MB.
     std::size_t maxConnections = 12000;
@@ -44,6 +49,61 @@ struct Limits {
     // honest message is one upload chunk (2000 bytes) or a title request, far below this. Below
     // about 4 KiB it refuses honest uploads; the tests set it that low on purpose.
     std::size_t maxBufferedBytes = 64 * 1024;
+
+    // --- fair shares: what one client address may take of what all clients share ---
+
+    // Bytes that the uploads in progress from one address may hold together, out of
+    // maxUploadBytesInProgress: four of the largest pictures at once. Without it, 32 stalled
+    // uploads from one machine would hold the whole budget and every other upload be refused.
+    std::size_t maxUploadBytesInProgressPerAddress = 32 * 1024 * 1024;
+    // A connection in the middle of an exchange (a message cut short, an upload between its
+    // title and its end, a download before its end tag) that sends nothing for this long is
+    // closed. Every honest client answers at once, so seconds are plenty; an idle connection
+    // with nothing half-sent stays for idleTimeout.
+    std::chrono::milliseconds stallTimeout = std::chrono::seconds(30);
+    // Replies that one read may ask for: an honest client sends one message at a time, and at
+    // most a few meet in one read. Beyond it the connection is refused, so that one read of
+    // thousands of requests costs neither thousands of look-ups nor thousands of queued replies.
+    std::size_t maxRepliesPerRead = 16;
+    // Bytes of pictures that downloads in progress hold in memory, all of them together (a
+    // picture that several connections download counts once) and from one address (each of its
+    // downloads counts). A download that would pass either is refused. A download ends within
+    // stallTimeout when its client stops asking for parts.
+    std::size_t maxDownloadBytesHeld = 512 * 1024 * 1024;
+    std::size_t maxDownloadBytesHeldPerAddress = 64 * 1024 * 1024;
+    // Content checks that may run or wait at once, all together and from one address. Most
+    // take milliseconds; the worst (64 megapixels, many scans) a second or more of a core. An
+    // upload that would pass either is refused after its end instead of waiting behind a flood,
+    // so the wait for a check stays bounded. A group behind one address may upload in a burst
+    // (the load test sends 67 at once), hence the room per address.
+    std::size_t maxChecksWaiting = 96;
+    std::size_t maxChecksWaitingPerAddress = 48;
+    // Pictures and bytes that one address may store per hour. A group behind one NAT address
+    // shares them; no group that trades pictures by hand comes near, a script filling the store
+    // does.
+    std::size_t maxStoredPerAddressPerHour = 200;
+    std::size_t maxStoredBytesPerAddressPerHour = 256 * 1024 * 1024;
+    // Unknown titles that requests from one address may retire per hour (see server/README.md,
+    // "Unknown title"). An honest gallery asks for an unknown title only after a picture was
+    // deleted or a list was stale; beyond the rate a title is answered the same, not retired.
+    std::size_t maxRetiresPerAddressPerHour = 100;
+    // The size of the whole store; an upload that would pass it is refused ("the store is
+    // full") instead of filling the disk. 0: no cap.
+    std::uint64_t maxStoreBytes = 64ULL * 1024 * 1024 * 1024;
+    // The longest the event loop waits for the database on one statement: SQLite's wait for an
+    // admin command's lock, PostgreSQL's statement time-out. Against a database that is slow or
+    // gone this is what every client waits at most; the message that needed it closes.
+    std::chrono::milliseconds databaseTimeout = std::chrono::seconds(2);
+    // Behind a load balancer every connection comes from the balancer's address. With this set
+    // (flag --proxy-protocol) each connection must start with a PROXY protocol v2 header
+    // (HAProxy's send-proxy-v2), within stallTimeout, and the client address it names is the
+    // one every per-address limit counts. Off by default: a client could otherwise name any
+    // address it likes.
+    bool proxyProtocol = false;
+    // On SIGTERM the server waits for the content checks under way (a second or two each) so
+    // that it ends cleanly; after this long it ends anyway, with exit code 1. A second SIGTERM
+    // ends it at once.
+    std::chrono::milliseconds shutdownWait = std::chrono::seconds(10);
 };
 
 // TCP keepalive on every connection: a quiet connection is probed after keepAliveIdle, then

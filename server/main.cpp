@@ -7,9 +7,12 @@
 #include "server/storeopening.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <sys/resource.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,15 +40,45 @@ int serve(const Options& options, PictureCatalog& store) {
         logLine(server.error());
         return 1;
     }
+    // The first signal closes every connection and waits (at most shutdownWait) for the
+    // content checks under way, so that nothing is left half-done; a second ends at once.
     asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&](std::error_code error, int number) {
-        if (!error) {
-            logLine("signal " + std::to_string(number) + ": shutting down");
-            server.stop();
+    asio::steady_timer shutdownDeadline(io);
+    bool stopping = false;
+    std::function<void(std::error_code, int)> onSignal = [&](std::error_code error, int number) {
+        if (error) {
+            return;
         }
-    });
+        if (std::exchange(stopping, true)) {
+            logLine("signal " + std::to_string(number) + " again: ending at once");
+            std::_Exit(1);
+        }
+        logLine("signal " + std::to_string(number) + ": shutting down");
+        shutdownDeadline.expires_after(options.limits.shutdownWait);
+        shutdownDeadline.async_wait([](std::error_code waitError) {
+            if (!waitError) {
+                logLine("content checks still running at the end of the shutdown wait");
+                std::_Exit(1);
+            }
+        });
+        signals.async_wait(onSignal);
+        server.stop([&] {
+            signals.cancel();
+            shutdownDeadline.cancel();
+        });
+    };
+    signals.async_wait(onSignal);
     server.start();
-    io.run();
+    // Memory that runs out in a handler ends that handler, never the process and every client
+    // with it: the loop goes on with the next one. (A connection's own read handles it itself.)
+    for (bool done = false; !done;) {
+        try {
+            io.run();
+            done = true;
+        } catch (const std::bad_alloc&) {
+            logLine("out of memory in a handler; serving on");
+        }
+    }
     return 0; // the store closes its database as it goes out of scope
 }
 

@@ -41,7 +41,7 @@ public:
     }
     StoredTitle storeUnderFreeTitle(std::string_view title, std::span<const std::uint8_t> bytes,
                                     std::size_t maxTitleBytes) override {
-        for (int n = 1; n <= maxTitleSuffix; ++n) {
+        for (int n = 1; n <= lastTitleCandidate; ++n) {
             auto candidate = titleCandidate(title, n, maxTitleBytes);
             if (candidate.empty()) {
                 break;

@@ -1,5 +1,6 @@
 #include "server/pghandles.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace zanvik::server {
@@ -9,8 +10,19 @@ namespace {
 // must not hold the event loop longer than this (libpq's connect_timeout, in seconds).
 constexpr const char* connectTimeoutSeconds = "3";
 // A broken connection is tried again at most this often, so a database that is away costs one
-// failed attempt per pause, not one per client message.
+// failed attempt per pause, not one per client message. Each failed attempt doubles the pause,
+// up to the longest, so that a host that drops every packet (each attempt then waits the whole
+// connect_timeout) holds the event loop for a small part of the time only.
 constexpr std::int64_t reconnectPauseMs = 500;
+constexpr std::int64_t longestReconnectPauseMs = 16000;
+// A database host that vanishes without a reset is noticed by the kernel: sent data that stays
+// unacknowledged for tcp_user_timeout ends the connection (so a statement waits that long at
+// most), and an idle connection is probed by keepalives (after 5 s, every 2 s, given up after
+// 2 lost probes).
+constexpr const char* userTimeoutMs = "5000";
+constexpr const char* keepAliveIdleSeconds = "5";
+constexpr const char* keepAliveIntervalSeconds = "2";
+constexpr const char* keepAliveCount = "2";
 
 std::int64_t nowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -57,17 +69,36 @@ std::int64_t PgResult::bigint(int row, int column) const {
     return static_cast<std::int64_t>(value);
 }
 
-PgConnection::PgConnection(std::string conninfo) : conninfo_(std::move(conninfo)) {
+PgConnection::PgConnection(std::string conninfo, std::chrono::milliseconds statementTimeout)
+    : conninfo_(std::move(conninfo)),
+      options_("-c statement_timeout=" + std::to_string(statementTimeout.count())) {
     connect();
 }
 
 void PgConnection::connect() {
     PQfinish(conn_);
     lastAttemptMs_ = nowMs();
-    // Later keywords win: a connect_timeout in the caller's string overrides ours.
-    const char* keywords[] = {"connect_timeout", "dbname", nullptr};
-    const char* values[] = {connectTimeoutSeconds, conninfo_.c_str(), nullptr};
+    // Later keywords win: a setting in the caller's string overrides ours.
+    const char* keywords[] = {"connect_timeout",
+                              "keepalives",
+                              "keepalives_idle",
+                              "keepalives_interval",
+                              "keepalives_count",
+                              "tcp_user_timeout",
+                              "options",
+                              "dbname",
+                              nullptr};
+    const char* values[] = {connectTimeoutSeconds,
+                            "1",
+                            keepAliveIdleSeconds,
+                            keepAliveIntervalSeconds,
+                            keepAliveCount,
+                            userTimeoutMs,
+                            options_.c_str(),
+                            conninfo_.c_str(),
+                            nullptr};
     conn_ = PQconnectdbParams(keywords, values, 1);
+    pauseMs_ = ok() ? reconnectPauseMs : std::min(pauseMs_ * 2, longestReconnectPauseMs);
     if (conn_ != nullptr) {
         // Notices and warnings would go to standard error unasked; the store logs outages itself.
         PQsetNoticeProcessor(
@@ -100,7 +131,7 @@ bool PgConnection::ready() {
     if (ok()) {
         return true;
     }
-    if (nowMs() - lastAttemptMs_ < reconnectPauseMs) {
+    if (nowMs() - lastAttemptMs_ < pauseMs_) {
         return false;
     }
     connect();

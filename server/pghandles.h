@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <libpq-fe.h>
 #include <span>
@@ -42,7 +43,9 @@ private:
 class PgConnection final {
 public:
     // Connects at once; check ok() and error(). conninfo is a libpq connection string or URI.
-    explicit PgConnection(std::string conninfo);
+    // A statement that runs longer than statementTimeout is cancelled by the server.
+    explicit PgConnection(std::string conninfo,
+                          std::chrono::milliseconds statementTimeout = std::chrono::seconds(2));
     ~PgConnection() { PQfinish(conn_); }
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
@@ -76,7 +79,9 @@ private:
     std::string conninfo_;
     std::vector<Prepared> prepared_;
     PGconn* conn_ = nullptr;
+    std::string options_; // the session settings sent with every connection
     std::int64_t lastAttemptMs_ = 0;
+    std::int64_t pauseMs_ = 250; // before the next attempt; doubled by each failed one
 };
 
 } // namespace zanvik::server

@@ -61,6 +61,14 @@ public:
                                             std::size_t maxTitleBytes) = 0;
     // Remembers a title that was asked for but not held (see server/README.md). Best effort.
     virtual void retire(std::string_view title) = 0;
+    // Retires each title, all in one transaction where the store has them.
+    virtual void retireAll(const std::vector<std::string>& titles) {
+        for (const auto& title : titles) {
+            retire(title);
+        }
+    }
+    // The bytes the store takes (its file, or its table), or nothing when it cannot tell.
+    virtual std::optional<std::uint64_t> storedBytes() { return std::nullopt; }
 
     // --- what the admin commands and the first start need ---
 

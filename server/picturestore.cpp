@@ -21,8 +21,9 @@ CREATE TABLE IF NOT EXISTS facts (name TEXT PRIMARY KEY, value INTEGER);
 
 } // namespace
 
-PictureStore::PictureStore(const std::string& folder)
-    : db_(folder + "/pictures.db"), cache_(pictureCacheBytes) {
+PictureStore::PictureStore(const std::string& folder, std::chrono::milliseconds busyTimeout)
+    : db_(folder + "/pictures.db", static_cast<int>(busyTimeout.count())),
+      cache_(pictureCacheBytes) {
     if (!db_.ok() || !db_.execute(schema)) {
         error_ = "cannot open the store in " + folder + ": " + db_.error();
         return;
@@ -128,7 +129,7 @@ PictureCatalog::StoredTitle PictureStore::storeUnderFreeTitle(std::string_view t
         return std::nullopt;
     }
     StoredTitle used;
-    for (int n = 1; n <= maxTitleSuffix; ++n) {
+    for (int n = 1; n <= lastTitleCandidate; ++n) {
         const auto candidate = titleCandidate(title, n, maxTitleBytes);
         if (candidate.empty()) {
             break;
@@ -147,6 +148,27 @@ PictureCatalog::StoredTitle PictureStore::storeUnderFreeTitle(std::string_view t
     }
     titleList_.reset();
     return used;
+}
+
+void PictureStore::retireAll(const std::vector<std::string>& titles) {
+    if (!db_.execute("BEGIN IMMEDIATE")) {
+        return;
+    }
+    for (const auto& title : titles) {
+        retire(title);
+    }
+    if (!db_.execute("COMMIT")) {
+        db_.execute("ROLLBACK");
+    }
+}
+
+std::optional<std::uint64_t> PictureStore::storedBytes() {
+    SqliteStatement query(db_, "SELECT page_count * page_size FROM pragma_page_count(), "
+                               "pragma_page_size()");
+    if (query.step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(query.columnInt(0));
 }
 
 void PictureStore::retire(std::string_view title) {

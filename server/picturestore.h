@@ -4,6 +4,7 @@
 #include "server/picturecatalog.h"
 #include "server/sqlitehandles.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,7 +18,10 @@ namespace zanvik::server {
 class PictureStore final : public PictureCatalog {
 public:
     // Opens or creates the store file "pictures.db" in the folder; check error().
-    explicit PictureStore(const std::string& folder);
+    // busyTimeout: how long a statement waits for another process's write lock (an admin
+    // command) before it fails; the server's event loop waits that long at most.
+    explicit PictureStore(const std::string& folder,
+                          std::chrono::milliseconds busyTimeout = std::chrono::seconds(5));
 
     // Empty when the store works; otherwise why it does not.
     const std::string& error() const { return error_; }
@@ -29,6 +33,8 @@ public:
     StoredTitle storeUnderFreeTitle(std::string_view title, std::span<const std::uint8_t> bytes,
                                     std::size_t maxTitleBytes) override;
     void retire(std::string_view title) override;
+    void retireAll(const std::vector<std::string>& titles) override;
+    std::optional<std::uint64_t> storedBytes() override;
     std::optional<std::vector<Entry>> entries() override;
     bool remove(std::string_view title) override;
     bool forEachPicture(const std::function<bool(std::string_view title,

@@ -5,6 +5,8 @@
 #include "server/limits.h"
 #include "server/logline.h"
 
+#include <random>
+
 namespace zanvik::server {
 namespace {
 
@@ -72,8 +74,8 @@ std::string bigintParameter(std::int64_t value) {
 
 } // namespace
 
-PostgresStore::PostgresStore(std::string conninfo)
-    : db_(std::move(conninfo)), cache_(pictureCacheBytes) {
+PostgresStore::PostgresStore(std::string conninfo, std::chrono::milliseconds statementTimeout)
+    : db_(std::move(conninfo), statementTimeout), cache_(pictureCacheBytes) {
     if (!db_.ok()) {
         error_ = "cannot reach the database: " + db_.error();
         return;
@@ -193,25 +195,57 @@ PictureCatalog::StoreResult PostgresStore::store(std::string_view title,
     return rows.rows() == 1 ? StoreResult::stored : StoreResult::titleTaken;
 }
 
-// Each candidate is one atomic insert that does nothing when the title exists, committed or
-// being committed by another instance (the unique index makes it wait for that one's end).
+// The picture's bytes go to the database once: inserted under a placeholder title that no real
+// title can be (it starts with a zero byte), then renamed to the first candidate that is free,
+// all in one transaction, so no other instance ever sees the placeholder. A candidate that
+// another instance takes meanwhile makes the rename wait for that one's end and then fail on
+// the unique index; the savepoint undoes just that rename and the next candidate is tried.
 PictureCatalog::StoredTitle PostgresStore::storeUnderFreeTitle(std::string_view title,
                                                                std::span<const std::uint8_t> bytes,
                                                                std::size_t maxTitleBytes) {
-    for (int n = 1; n <= maxTitleSuffix; ++n) {
+    if (!noteOutcome(db_.run("BEGIN"))) {
+        return std::nullopt;
+    }
+    const auto giveUp = [this] {
+        db_.execute("ROLLBACK");
+        return std::nullopt;
+    };
+    std::random_device random;
+    std::string placeholder(1, '\0');
+    for (int i = 0; i < 4; ++i) {
+        placeholder += bigintParameter(static_cast<std::int64_t>(random()));
+    }
+    const auto staged = db_.run("INSERT INTO pictures (title, bytes) VALUES ($1, $2) RETURNING id",
+                                {placeholder, viewOf(bytes)});
+    if (!noteOutcome(staged) || staged.rows() != 1) {
+        return giveUp();
+    }
+    const auto id = bigintParameter(staged.bigint(0, 0));
+    for (int n = 1; n <= lastTitleCandidate; ++n) {
         auto candidate = titleCandidate(title, n, maxTitleBytes);
-        if (candidate.empty()) {
+        if (candidate.empty() || !noteOutcome(db_.run("SAVEPOINT candidate"))) {
             break;
         }
-        const auto result = store(candidate, bytes);
-        if (result == StoreResult::stored) {
+        const auto renamed = db_.run("UPDATE pictures SET title = $1 WHERE id = $2 AND NOT EXISTS "
+                                     "(SELECT 1 FROM pictures WHERE title = $1) RETURNING id",
+                                     {candidate, id});
+        if (renamed.ok() && renamed.rows() == 1) {
+            if (!noteOutcome(
+                    db_.run("UPDATE facts SET value = value + 1 WHERE name = 'changes'")) ||
+                !noteOutcome(db_.run("COMMIT"))) {
+                return giveUp();
+            }
             return candidate;
         }
-        if (result == StoreResult::failed) {
+        if (!renamed.ok() && renamed.sqlState() != "23505") { // not a unique violation
+            noteOutcome(renamed);
+            break;
+        }
+        if (!noteOutcome(db_.run("ROLLBACK TO SAVEPOINT candidate"))) {
             break;
         }
     }
-    return std::nullopt;
+    return giveUp();
 }
 
 // The count is this instance's: each instance stops retiring at the limit on its own, so the

@@ -4,6 +4,7 @@
 #include "server/picturecache.h"
 #include "server/picturecatalog.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,7 +27,9 @@ namespace zanvik::server {
 class PostgresStore final : public PictureCatalog {
 public:
     // Connects and creates the tables when needed; check error().
-    explicit PostgresStore(std::string conninfo);
+    // statementTimeout: the longest one statement may run (see Limits::databaseTimeout).
+    explicit PostgresStore(std::string conninfo,
+                           std::chrono::milliseconds statementTimeout = std::chrono::seconds(2));
 
     // Empty when the store works; otherwise why it does not, in one line.
     const std::string& error() const { return error_; }

@@ -13,8 +13,8 @@ constexpr std::size_t readBufferBytes = 64 * 1024;
 Server::Server(asio::io_context& io, const std::string& address, std::uint16_t port,
                PictureCatalog& catalog, const Limits& limits)
     : acceptor_(io), acceptPause_(io), catalog_(catalog), limits_(limits),
-      readBuffer_(readBufferBytes), uploadBudget_(limits.maxUploadBytesInProgress),
-      checks_(io, uploadCheckThreads, limits.maxPicturePixels) {
+      readBuffer_(readBufferBytes), shares_(std::make_shared<AddressShares>(limits)),
+      checks_(io, uploadCheckThreads, limits.maxPicturePixels, limits.maxJpegScans) {
     std::error_code error;
     const auto ip = asio::ip::make_address(address, error);
     if (error) {
@@ -49,25 +49,32 @@ void Server::accept() {
             std::error_code peerError;
             const auto peer = socket.remote_endpoint(peerError);
             const std::string address = peerError ? "?" : peer.address().to_string();
-            std::size_t& fromAddress = connectionsPerAddress_[address];
-            if (connections_.size() >= limits_.maxConnections ||
-                fromAddress >= limits_.maxConnectionsPerAddress) {
+            // Behind a balancer the address is the balancer's: the client's comes later, in the
+            // PROXY header, and is counted then.
+            const auto found = connectionsPerAddress_.find(address);
+            const bool addressFull = !limits_.proxyProtocol &&
+                                     found != connectionsPerAddress_.end() &&
+                                     found->second >= limits_.maxConnectionsPerAddress;
+            if (connections_.size() >= limits_.maxConnections || addressFull) {
                 logLine("#" + std::to_string(id) + " refused: more than " +
-                        (fromAddress >= limits_.maxConnectionsPerAddress
-                             ? std::to_string(limits_.maxConnectionsPerAddress) +
-                                   " connections from " + address
-                             : std::to_string(limits_.maxConnections) + " connections"));
-                if (fromAddress == 0) {
-                    connectionsPerAddress_.erase(address);
-                }
+                        (addressFull ? std::to_string(limits_.maxConnectionsPerAddress) +
+                                           " connections from " + address
+                                     : std::to_string(limits_.maxConnections) + " connections"));
                 std::error_code ignored;
                 socket.close(ignored);
             } else {
-                ++fromAddress;
                 auto connection = std::make_shared<Connection>(
-                    std::move(socket), catalog_, limits_, uploadBudget_, checks_,
-                    std::span(readBuffer_), id, [this](Connection* closed) { forget(closed); });
+                    std::move(socket), catalog_, limits_, shares_, checks_, std::span(readBuffer_),
+                    id, [this](Connection* closed) { forget(closed); });
                 connections_.emplace(connection.get(), connection);
+                if (limits_.proxyProtocol) {
+                    connection->expectProxyHeader(
+                        [this](Connection* known, const std::string& client) {
+                            return countAddress(known, client);
+                        });
+                } else {
+                    countAddress(connection.get(), address);
+                }
                 connection->start();
             }
         } else {
@@ -86,15 +93,31 @@ void Server::accept() {
     });
 }
 
+bool Server::countAddress(Connection* connection, const std::string& address) {
+    std::size_t& fromAddress = connectionsPerAddress_[address];
+    if (fromAddress >= limits_.maxConnectionsPerAddress) {
+        connection->close("refused: more than " + std::to_string(limits_.maxConnectionsPerAddress) +
+                          " connections from " + address);
+        return false;
+    }
+    ++fromAddress;
+    countedAddress_[connection] = address;
+    return true;
+}
+
 void Server::forget(Connection* closed) {
-    const auto counted = connectionsPerAddress_.find(closed->peerAddress());
-    if (counted != connectionsPerAddress_.end() && --counted->second == 0) {
-        connectionsPerAddress_.erase(counted);
+    const auto address = countedAddress_.find(closed);
+    if (address != countedAddress_.end()) {
+        const auto counted = connectionsPerAddress_.find(address->second);
+        if (counted != connectionsPerAddress_.end() && --counted->second == 0) {
+            connectionsPerAddress_.erase(counted);
+        }
+        countedAddress_.erase(address);
     }
     connections_.erase(closed);
 }
 
-void Server::stop() {
+void Server::stop(std::function<void()> stopped) {
     std::error_code ignored;
     acceptor_.close(ignored);
     acceptPause_.cancel();
@@ -106,7 +129,12 @@ void Server::stop() {
     for (auto& connection : open) {
         connection->close("server shutting down");
     }
-    logLine("stopped");
+    checks_.stop([stopped = std::move(stopped)] {
+        logLine("stopped");
+        if (stopped) {
+            stopped();
+        }
+    });
 }
 
 } // namespace zanvik::server

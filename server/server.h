@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/addressshares.h"
 #include "server/connection.h"
 #include "server/limits.h"
 #include "server/picturecatalog.h"
@@ -28,11 +29,16 @@ public:
     std::uint16_t port() const { return port_; }
     // Starts accepting; runs on the io_context.
     void start();
-    // Closes the acceptor and every connection; the io_context then runs out of work.
-    void stop();
+    // Closes the acceptor and every connection; the io_context runs out of work once the
+    // content checks under way have ended (those not begun are dropped). `stopped`, when given,
+    // is called then.
+    void stop(std::function<void()> stopped = {});
 
 private:
     void accept();
+    // Counts a connection against its address's share; false (logged, and the connection
+    // closed) when the address holds maxConnectionsPerAddress already.
+    bool countAddress(Connection* connection, const std::string& address);
     void forget(Connection* closed);
 
     asio::ip::tcp::acceptor acceptor_;
@@ -43,10 +49,11 @@ private:
     std::uint16_t port_ = 0;
     std::uint64_t nextId_ = 1;
     std::vector<std::uint8_t> readBuffer_;
-    UploadBudget uploadBudget_;
+    std::shared_ptr<AddressShares> shares_;
     UploadChecks checks_;
     std::unordered_map<Connection*, std::shared_ptr<Connection>> connections_;
     std::unordered_map<std::string, std::size_t> connectionsPerAddress_;
+    std::unordered_map<Connection*, std::string> countedAddress_; // what forget() gives back
 };
 
 } // namespace zanvik::server

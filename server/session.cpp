@@ -3,6 +3,7 @@
 #include "protocol/protocolconstants.h"
 #include "server/downloadparts.h"
 #include "server/printabletitle.h"
+#include "server/tagscanner.h"
 #include "server/titlecheck.h"
 #include "server/titlelist.h"
 
@@ -100,16 +101,17 @@ bool Session::readAnnouncement(Output& out) {
     return true;
 }
 
+bool Session::midExchange() const {
+    return phase_ != Phase::idle || !pending_.empty() || download_ != nullptr || frames_.midFrame();
+}
+
 bool Session::mayAnswerNow(const Output& out) const {
     return delivery_.allSentAcknowledged && out.replies.empty();
 }
 
 std::optional<std::size_t> Session::titleEnd(std::size_t from, bool pictureRequest) {
     const auto text = asText(std::span(pending_));
-    std::size_t end = text.size();
-    for (const auto tag : clientTags) {
-        end = std::min(end, text.find(tag, from));
-    }
+    const std::size_t end = nextClientTag(text, from);
     lookedUp_.reset();
     if (end < text.size() || titleWaitDone_) {
         return end;
@@ -146,12 +148,19 @@ void Session::consumeMessages(Output& out) {
     std::size_t used = 0;
     while (used < pending_.size() && !out.refusal && phase_ != Phase::uploading) {
         const auto rest = std::span(pending_).subspan(used);
+        if (out.replies.size() >= limits_.maxRepliesPerRead) {
+            out.refusal =
+                "more than " + std::to_string(limits_.maxRepliesPerRead) + " requests in one read";
+            break;
+        }
         if (streamed() && rest.front() != '[') {
             // The client's first frame: it has read the acceptance, and sends frames only.
             framesBegun_ = true;
             const std::vector<std::uint8_t> frames(rest.begin(), rest.end());
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
             pending_.clear();
             consumeFrames(frames, out);
+            retireTogether();
             return;
         }
         if (startsWith(rest, titleListTag)) {
@@ -203,6 +212,14 @@ void Session::consumeMessages(Output& out) {
         }
     }
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));
+    retireTogether();
+}
+
+void Session::retireTogether() {
+    if (!toRetire_.empty()) {
+        catalog_.retireAll(toRetire_); // one commit for the read
+        toRetire_.clear();
+    }
 }
 
 void Session::sendTitleList(Output& out, bool afterQuiet) {
@@ -222,9 +239,13 @@ void Session::sendTitleList(Output& out, bool afterQuiet) {
         out.replies.push_back(std::move(reply));
         return;
     }
-    out.replies.push_back(Reply::message(
-        titleListWithin(*message, std::min(maxTitleListBytes, delivery_.segmentBytes)),
-        afterQuiet));
+    // Every list refers to the one message instead of holding a copy.
+    const auto list =
+        titleListWithin(*message, std::min(maxTitleListBytes, delivery_.segmentBytes));
+    Reply reply = Reply::message({}, afterQuiet);
+    reply.owner = message;
+    reply.body = std::span(reinterpret_cast<const std::uint8_t*>(list.data()), list.size());
+    out.replies.push_back(std::move(reply));
 }
 
 // `known` is what titleEnd() already looked up for this title, if it did.
@@ -239,16 +260,28 @@ void Session::requestPicture(std::string title, std::optional<PictureCatalog::Lo
         return;
     }
     if (streamed()) {
-        if (lookup.bytes == nullptr || lookup.bytes->empty()) {
-            if (possible) {
-                catalog_.retire(title);
+        PictureBytes picture = lookup.bytes;
+        if (picture == nullptr || picture->empty()) {
+            if (possible && (share_ == nullptr || share_->shares->takeRetire(share_->address))) {
+                toRetire_.push_back(title);
             }
             out.events.push_back("download of unknown title \"" + printableTitle(title) + "\"");
-        } else {
-            out.events.push_back("download \"" + printableTitle(title) + "\" " +
-                                 std::to_string(lookup.bytes->size()) + " bytes");
+            sendStreamedPicture(nullptr, out);
+            return;
         }
-        sendStreamedPicture(lookup.bytes, out);
+        if (share_ != nullptr) {
+            // Held through the shared table until its frame is written: one copy for every
+            // download of the picture, counted against what downloads may hold.
+            std::string why;
+            picture = share_->shares->holdDownload(share_->address, title, picture, why);
+            if (picture == nullptr) {
+                out.refusal = "download \"" + printableTitle(title) + "\": " + why;
+                return;
+            }
+        }
+        out.events.push_back("download \"" + printableTitle(title) + "\" " +
+                             std::to_string(picture->size()) + " bytes");
+        sendStreamedPicture(picture, out);
         return;
     }
     download_ = lookup.bytes;
@@ -258,8 +291,8 @@ void Session::requestPicture(std::string title, std::optional<PictureCatalog::Lo
         // the empty file the client caches for it never hides a picture stored later. A title
         // that fails the checks can never be stored, so it needs no retiring.
         download_.reset();
-        if (possible) {
-            catalog_.retire(title);
+        if (possible && (share_ == nullptr || share_->shares->takeRetire(share_->address))) {
+            toRetire_.push_back(title);
         }
         out.events.push_back("download of unknown title \"" + printableTitle(title) + "\"");
         out.replies.push_back(Reply::message(endOfPictureTag, afterQuiet));
@@ -268,6 +301,16 @@ void Session::requestPicture(std::string title, std::optional<PictureCatalog::Lo
             sendTitleList(out, true);
         }
         return;
+    }
+    if (share_ != nullptr) {
+        // Held through the shared table: one copy for every download of this picture, and
+        // counted against what downloads may hold.
+        std::string why;
+        download_ = share_->shares->holdDownload(share_->address, title, download_, why);
+        if (download_ == nullptr) {
+            out.refusal = "download \"" + printableTitle(title) + "\": " + why;
+            return;
+        }
     }
     downloadTitle_ = std::move(title);
     out.events.push_back("download \"" + printableTitle(downloadTitle_) + "\" " +
@@ -313,6 +356,14 @@ void Session::acceptTitle(std::string title, Output& out) {
 }
 
 bool Session::holdUploadBytes(std::size_t bytes) {
+    if (share_ != nullptr) {
+        if (auto why = share_->shares->growUpload(share_->address, budgetHeld_, bytes)) {
+            shareRefusal_ = std::move(*why);
+            return false;
+        }
+        budgetHeld_ = bytes;
+        return true;
+    }
     if (budget_ == nullptr) {
         return true;
     }
@@ -324,7 +375,9 @@ bool Session::holdUploadBytes(std::size_t bytes) {
 }
 
 void Session::endUpload() {
-    if (budget_ != nullptr) {
+    if (share_ != nullptr) {
+        share_->shares->giveBackUpload(share_->address, budgetHeld_);
+    } else if (budget_ != nullptr) {
         budget_->giveBack(budgetHeld_);
     }
     budgetHeld_ = 0;
@@ -344,9 +397,11 @@ void Session::consumeUpload(std::span<const std::uint8_t> bytes, Output& out) {
     if (step.state == UploadAssembler::State::bad) {
         out.refusal = "upload \"" + printableTitle(title_) + "\": " + step.fault;
     } else if (!holdUploadBytes(upload_->picture().size() + upload_->heldBytes())) {
-        out.refusal = "upload \"" + printableTitle(title_) + "\": more than " +
-                      std::to_string(limits_.maxUploadBytesInProgress) +
-                      " bytes in all uploads in progress";
+        out.refusal = "upload \"" + printableTitle(title_) + "\": " +
+                      (shareRefusal_.empty()
+                           ? "more than " + std::to_string(limits_.maxUploadBytesInProgress) +
+                                 " bytes in all uploads in progress"
+                           : shareRefusal_);
     } else if (step.state == UploadAssembler::State::complete) {
         pending_ = upload_->takeLeftover();
         finishUpload(out);
@@ -400,6 +455,22 @@ Session::Output Session::checkFinished(const std::optional<std::string>& fault,
     return out;
 }
 
+std::optional<std::string> Session::storeRefusal(std::size_t bytes) {
+    if (share_ != nullptr) {
+        if (auto why = share_->shares->storeRefusal(share_->address, bytes)) {
+            return why;
+        }
+    }
+    if (limits_.maxStoreBytes != 0) {
+        const auto held = catalog_.storedBytes();
+        if (held && *held + bytes > limits_.maxStoreBytes) {
+            return "the store is full (" + std::to_string(*held) + " of " +
+                   std::to_string(limits_.maxStoreBytes) + " bytes)";
+        }
+    }
+    return std::nullopt;
+}
+
 // Stores the checked picture under its title or, when that is taken, the first free
 // "title(n)": atomically in the store, so that uploads racing through several servers never end
 // under one title.
@@ -407,6 +478,19 @@ void Session::storePicture(Output& out) {
     const auto& picture = *checkedPicture_;
     const std::string what =
         "upload \"" + printableTitle(title_) + "\" of " + std::to_string(picture.size()) + " bytes";
+    if (auto why = storeRefusal(picture.size())) {
+        if (framesBegun_) {
+            // The client learns why; the connection goes on.
+            out.events.push_back(what + ": " + *why);
+            const bool full = why->starts_with("the store is full");
+            const auto reason = full ? UploadRefusal::storeFailed : UploadRefusal::serverBusy;
+            out.replies.push_back(Reply::message(
+                frame(FrameKind::uploadRefused, std::string(1, static_cast<char>(reason)) + *why)));
+        } else {
+            out.refusal = what + ": " + *why;
+        }
+        return;
+    }
     const auto stored = catalog_.storeUnderFreeTitle(title_, picture, limits_.maxTitleBytes);
     if (!stored) {
         const std::string fault = what + ": the store failed or no free title was left";
@@ -421,6 +505,9 @@ void Session::storePicture(Output& out) {
             out.refusal = fault;
         }
         return;
+    }
+    if (share_ != nullptr) {
+        share_->shares->noteStored(share_->address, picture.size());
     }
     out.events.push_back(what + " stored" +
                          (*stored == title_ ? "" : " as \"" + printableTitle(*stored) + "\""));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/streamframes.h"
+#include "server/addressshares.h"
 #include "server/limits.h"
 #include "server/picturecatalog.h"
 #include "server/uploadassembler.h"
@@ -87,9 +88,11 @@ public:
     };
 
     // `budget`, when given, is shared by every session of the server and bounds what all their
-    // uploads hold together.
-    Session(PictureCatalog& catalog, const Limits& limits, UploadBudget* budget = nullptr)
-        : catalog_(catalog), limits_(limits), budget_(budget) {}
+    // uploads hold together. `share`, when given, is the connection's part of what every
+    // connection shares (uploads, downloads, rates), counted per client address.
+    Session(PictureCatalog& catalog, const Limits& limits, UploadBudget* budget = nullptr,
+            ClientShare* share = nullptr)
+        : catalog_(catalog), limits_(limits), budget_(budget), share_(share) {}
     ~Session();
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -106,6 +109,9 @@ public:
     Output checkFinished(const std::optional<std::string>& fault) {
         return checkFinished(fault, Delivery());
     }
+    // True in the middle of an exchange: a message cut short, an upload between its title and
+    // its end, or a download before its end tag. Such a connection may not stall for long.
+    bool midExchange() const;
 
     bool streamed() const { return mode_ == Mode::streamed; }
 
@@ -135,8 +141,13 @@ private:
     void endUpload();
     // Takes from the budget what the upload holds now; false when the budget is spent.
     bool holdUploadBytes(std::size_t bytes);
+    // Why a checked picture of this size may not be stored: its address's hourly rate, or a
+    // full store. Nothing when it may.
+    std::optional<std::string> storeRefusal(std::size_t bytes);
     // True while nothing sent is in flight: a reply may go out at once.
     bool mayAnswerNow(const Output& out) const;
+    // Retires the unknown titles asked for in this read, in one commit.
+    void retireTogether();
     // The connection's first bytes: the announcement switches to the streamed mode. False while
     // they may still grow into it.
     bool readAnnouncement(Output& out);
@@ -167,6 +178,12 @@ private:
     std::string downloadTitle_;
     std::size_t downloadOffset_ = 0;
     bool titleListOwed_ = false; // asked for during the download under way
+
+    ClientShare* share_ = nullptr;
+    // Why holdUploadBytes() last said no.
+    std::string shareRefusal_;
+    // Unknown titles asked for in this read, retired together at its end.
+    std::vector<std::string> toRetire_;
 
     Mode mode_ = Mode::tagged;
     bool anyMessage_ = false;  // a message was consumed: the announcement can no longer come

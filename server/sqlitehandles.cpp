@@ -2,13 +2,13 @@
 
 namespace zanvik::server {
 
-SqliteDatabase::SqliteDatabase(const std::string& path) {
+SqliteDatabase::SqliteDatabase(const std::string& path, int busyTimeoutMs) {
     sqlite3* db = nullptr;
     const int result =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result == SQLITE_OK) {
         db_ = db;
-        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_busy_timeout(db_, busyTimeoutMs);
     } else {
         openError_ = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(result);
         sqlite3_close(db);

@@ -12,7 +12,8 @@ namespace zanvik::server {
 class SqliteDatabase final {
 public:
     // Opens (creating when needed) the database file; check ok() and error().
-    explicit SqliteDatabase(const std::string& path);
+    // busyTimeoutMs: how long a statement waits for another connection's lock.
+    explicit SqliteDatabase(const std::string& path, int busyTimeoutMs = 5000);
     ~SqliteDatabase();
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;

@@ -49,6 +49,7 @@ void Session::consumeFrames(std::span<const std::uint8_t> bytes, Output& out) {
             out.refusal = frames_.fault();
         }
     }
+    retireTogether();
     // One acknowledgement a read, with everything received by then.
     if (!out.refusal && phase_ == Phase::receiving && acknowledged_ < streamedUpload_.size()) {
         acknowledged_ = streamedUpload_.size();
@@ -58,6 +59,11 @@ void Session::consumeFrames(std::span<const std::uint8_t> bytes, Output& out) {
 }
 
 void Session::handleFrame(FrameKind kind, Output& out) {
+    if (out.replies.size() >= limits_.maxRepliesPerRead) {
+        out.refusal =
+            "more than " + std::to_string(limits_.maxRepliesPerRead) + " requests in one read";
+        return;
+    }
     switch (kind) {
     case FrameKind::titleListRequest:
         sendTitleList(out, false);

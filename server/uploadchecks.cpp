@@ -2,10 +2,14 @@
 
 #include "server/jpegcheck.h"
 
+#include <utility>
+
 namespace zanvik::server {
 
-UploadChecks::UploadChecks(asio::io_context& io, int threads, std::int64_t maxPicturePixels)
-    : io_(io), pool_(static_cast<std::size_t>(threads)), maxPicturePixels_(maxPicturePixels) {}
+UploadChecks::UploadChecks(asio::io_context& io, int threads, std::int64_t maxPicturePixels,
+                           std::size_t maxJpegScans)
+    : io_(io), pool_(static_cast<std::size_t>(threads)), maxPicturePixels_(maxPicturePixels),
+      maxJpegScans_(maxJpegScans) {}
 
 UploadChecks::~UploadChecks() {
     pool_.join();
@@ -13,8 +17,12 @@ UploadChecks::~UploadChecks() {
 
 void UploadChecks::check(PictureBytes picture, Done done) {
     const std::uint64_t ticket = nextTicket_++;
+    if (outstanding_++ == 0) {
+        keepRunning_.emplace(io_.get_executor());
+    }
     asio::post(pool_, [this, ticket, picture = std::move(picture), done = std::move(done)] {
-        auto fault = jpegFault(*picture, maxPicturePixels_);
+        auto fault = stopping_ ? std::optional<std::string>("was not checked: shutting down")
+                               : jpegFault(*picture, maxPicturePixels_, maxJpegScans_);
         asio::post(io_, [this, ticket, fault = std::move(fault), done = std::move(done)] {
             finished_.emplace(ticket, Result{fault, done});
             deliverInOrder();
@@ -29,6 +37,21 @@ void UploadChecks::deliverInOrder() {
         finished_.erase(next);
         ++nextToDeliver_;
         result.done(result.fault);
+        if (--outstanding_ == 0) {
+            keepRunning_.reset();
+            if (idle_) {
+                std::exchange(idle_, nullptr)();
+            }
+        }
+    }
+}
+
+void UploadChecks::stop(std::function<void()> idle) {
+    stopping_ = true;
+    if (outstanding_ == 0) {
+        idle();
+    } else {
+        idle_ = std::move(idle);
     }
 }
 

@@ -65,8 +65,10 @@ pg2_port=$(logged_port "$work/pg2.log")
 "$server" import "$work/pictures" --database "$db" >/dev/null
 
 haproxy_port=$(free_port)
+# The instances are also measured directly, so they take no PROXY header here.
 sed -e "s/^    bind :11342/    bind 127.0.0.1:$haproxy_port/" \
     -e '/^    log /d' \
+    -e 's/ send-proxy-v2 check-send-proxy//' \
     -e "s/^    server one .*/    server one 127.0.0.1:$pg1_port check/" \
     -e "s/^    server two .*/    server two 127.0.0.1:$pg2_port check/" \
     -e '/^    server three /d' server/deploy/haproxy.cfg >"$work/haproxy.cfg"

@@ -94,6 +94,26 @@ TEST(TitleRule, StorableTitleReplacesInsteadOfRefusing) {
         {"\x81[reqimgtitle]", "\xa3\xbfreqimgtitle]"},
         {"", "\xce\xb4\xc3\xfc\xc3\xfb"},
         {std::string(119, 'a') + "\xc4\xe3", std::string(119, 'a')}, // cut at a character's end
+        // Only what can reach the first 120 bytes counts, however long the title: ten of the
+        // 7,000 tags, each "[" made full-width.
+        {std::string(20, 't') +
+             [] {
+                 std::string tags;
+                 for (int i = 0; i < 7000; ++i) {
+                     tags += "[nextimg]";
+                 }
+                 return tags;
+             }(),
+         std::string(20, 't') +
+             [] {
+                 std::string tags;
+                 for (int i = 0; i < 10; ++i) {
+                     tags += "\xa3\xdbnextimg]";
+                 }
+                 return tags;
+             }()},
+        // A tag that starts below the limit and ends past it still counts.
+        {std::string(115, 'a') + "[title]", std::string(115, 'a') + "\xa3\xdbtit"},
     };
     for (const auto& row : cases) {
         EXPECT_EQ(storableTitle(row.offered), row.stored) << row.offered;

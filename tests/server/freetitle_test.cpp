@@ -1,6 +1,8 @@
 #include "server/freetitle.h"
+#include "server/memorycatalog.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace zanvik::server {
 namespace {
@@ -38,6 +40,27 @@ TEST(FreeTitle, CandidatesAreCutAtACharacterBoundary) {
     for (const auto& c : cases) {
         EXPECT_EQ(titleCandidate(c.title, c.n, c.maxBytes), c.expected) << c.why;
         EXPECT_LE(titleCandidate(c.title, c.n, c.maxBytes).size(), c.maxBytes) << c.why;
+    }
+}
+
+// Someone asked for the title and every numbered form of it, so each is retired: the picture is
+// still stored, under the title and a random suffix (the stores on disk: postgresstore_test).
+TEST(FreeTitle, WhenEveryNumberedTitleIsTakenARandomSuffixIsUsed) {
+    MemoryCatalog memory;
+    const std::vector<std::uint8_t> picture{0xFF, 0xD8, 0xFF, 1, 2, 3};
+    for (PictureCatalog* store : std::vector<PictureCatalog*>{&memory}) {
+        std::vector<std::string> taken;
+        for (int n = 1; n <= maxTitleSuffix; ++n) {
+            taken.push_back(titleCandidate("busy", n, 120));
+        }
+        store->retireAll(taken);
+        const auto stored = store->storeUnderFreeTitle("busy", picture, 120);
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_EQ(stored->rfind("busy(#", 0), 0u) << *stored;
+        EXPECT_EQ(stored->size(), std::string("busy(#12345678)").size()) << *stored;
+        const auto back = store->picture(*stored);
+        ASSERT_NE(back.bytes, nullptr);
+        EXPECT_EQ(*back.bytes, picture);
     }
 }
 

@@ -2,6 +2,7 @@
 // database must do: several instances on one database, racing, and the database going away.
 #include "localpostgres.h"
 #include "server/admincommands.h"
+#include "server/freetitle.h"
 #include "server/limits.h"
 #include "server/picturestore.h"
 #include "server/postgresstore.h"
@@ -128,6 +129,23 @@ TEST_P(StoreContract, StoresUnderTheFirstFreeTitle) {
         EXPECT_EQ(textOf(store().picture(*used).bytes), picture);
     }
     EXPECT_EQ(textOf(store().picture("t(3)").bytes), "taken by hand");
+}
+
+// Someone asked for the title and every numbered form of it (all retired in one call): the
+// picture is still stored, under the title and a random suffix.
+TEST_P(StoreContract, StoresUnderARandomSuffixWhenEveryNumberedTitleIsTaken) {
+    std::vector<std::string> taken;
+    for (int n = 1; n <= maxTitleSuffix; ++n) {
+        taken.push_back(titleCandidate("busy", n, 120));
+    }
+    store().retireAll(taken);
+    EXPECT_TRUE(another()->titleTaken("busy(1000)")) << "retired for every handle";
+    const auto stored = store().storeUnderFreeTitle("busy", bytesOf("picture"), 120);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->rfind("busy(#", 0), 0u) << *stored;
+    EXPECT_EQ(stored->size(), std::string("busy(#12345678)").size()) << *stored;
+    EXPECT_EQ(textOf(another()->picture(*stored).bytes), "picture");
+    EXPECT_EQ(*another()->titleListMessage(), "[reqimgtitle]" + *stored);
 }
 
 TEST_P(StoreContract, SeedsOnlyOnTheFirstStart) {

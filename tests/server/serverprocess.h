@@ -22,6 +22,7 @@ public:
     // Waits up to the time for the process to end by itself; gives the wait status, or -1.
     int waitForExit(int milliseconds);
     bool running() const { return pid_ > 0; }
+    int pid() const { return pid_; }
     std::string log() const;
 
 private:

@@ -2,6 +2,12 @@
 
 #include "protocol/protocolconstants.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace zanvik::server::testing {
 namespace {
 
@@ -13,9 +19,31 @@ bool textHolds(std::string_view arrival, std::string_view tag) {
     return arrival.substr(0, arrival.find('\0')).find(tag) != std::string_view::npos;
 }
 
+LoopbackPeer connectFrom(const std::string& source, std::uint16_t port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    if (::inet_pton(AF_INET, source.c_str(), &from.sin_addr) != 1 ||
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr) != 1 ||
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        return LoopbackPeer();
+    }
+    return LoopbackPeer(fd);
+}
+
 } // namespace
 
 TestClient::TestClient(std::uint16_t port) : peer_(LoopbackPeer::connectTo(port)) {}
+
+TestClient::TestClient(std::uint16_t port, const std::string& source)
+    : peer_(connectFrom(source, port)) {}
 
 bool TestClient::send(std::string_view bytes) {
     return peer_.send(bytes);

@@ -16,6 +16,9 @@ namespace zanvik::server::testing {
 class TestClient final {
 public:
     explicit TestClient(std::uint16_t port);
+    // Connects from the given loopback source address (any of 127.0.0.0/8), so that the server
+    // counts it as a client address of its own.
+    TestClient(std::uint16_t port, const std::string& source);
 
     bool connected() const { return peer_.valid(); }
     bool send(std::string_view bytes);

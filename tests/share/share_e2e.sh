@@ -2,7 +2,8 @@
 # The share tile in the whole program under a real X server, against the real image server on
 # the program's compiled-in address and port: tile 4 opens the share window, which connects; a
 # title is typed, a JPEG is chosen by typing its path into the open-file dialog, the send button
-# uploads it, the caption ends at 100%, and the server's own admin commands list the picture
+# uploads it (in the streamed mode that the program and the server agree on), the caption says
+# the server stored it under that title, and the server's own admin commands list the picture
 # under that title and export it byte for byte. Esc closes the share window, Esc on MainWindow
 # ends the program with exit code 0.
 # Usage: share_e2e.sh PROGRAM SERVER   (run inside xvfb-run, with DISPLAY set)
@@ -58,7 +59,7 @@ sleep 0.3
 
 # The send button (32, 216), 96 × 32.
 click_at 80 232
-done_caption="已发送：$size/0/100%"
+done_caption="分享成功：【$title】"
 wait_for_window "$done_caption" >/dev/null || {
   xdotool getwindowname "$share" >&2
   fail "the caption never showed $done_caption"
