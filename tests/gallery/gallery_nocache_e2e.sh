@@ -35,7 +35,9 @@ mkdir "$work/tmp" "$work/bin"
 cp "$program" "$work/bin/zanvik" || fail "cannot copy the program"
 start_image_server "$server" "$work/data"
 start_program env TMPDIR="$work/tmp" "$work/bin/zanvik"
-copy_first_title "$sample" "$work/clipboard.png"
+# The picture is copied, and the caption that stays says it could not be kept.
+copy_first_title "$sample" "$work/clipboard.png" \
+  "已将【110吗这里有人装逼场面控制不住了】复制到剪切板，未能存入本地缓存"
 [ ! -e "$work/bin/images" ] || fail "the program made the folder images beside itself"
 
 press_escape "$gallery"
