@@ -13,25 +13,9 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 repeats=${BENCH_REPEATS:-5}
 
-if [ -z "${ZANVIK_BENCH_PREBUILT:-}" ]; then
-  cmake --preset release >/dev/null &&
-    cmake --build --preset release --target zanvik-server zanvik_segproxy zanvik_refclient >/dev/null ||
-    exit 1
-fi
-server=build/release/server/zanvik-server
-# The tools are built with the tests (tests/realpath) or, in a build without tests, here.
-tools=build/release/tests/realpath
-[ -x "$tools/zanvik_refclient" ] || tools=build/release/bench/realpath/tools
-segproxy=$tools/zanvik_segproxy
-refclient=$tools/zanvik_refclient
-
-work=$(mktemp -d)
-chmod 755 "$work"
-trap 'realpath_cleanup; stop_baselines; rm -rf "$work"' EXIT
-# shellcheck source=../../tests/realpath/harness.sh
-source tests/realpath/harness.sh
-# shellcheck source=../support/baselines.sh
-source bench/support/baselines.sh
+# shellcheck source=setup.sh
+source bench/realpath/setup.sh
+realpath_bench_setup
 
 make_gallery "$work/gallery" 0 20000 100000 1048576
 start_server "$server" "$work/data"

@@ -18,25 +18,10 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 repeats=${BENCH_REPEATS:-5}
 
-if [ -z "${ZANVIK_BENCH_PREBUILT:-}" ]; then
-  cmake --preset release >/dev/null &&
-    cmake --build --preset release --target zanvik-server zanvik_segproxy zanvik_refclient \
-      realpath_window_bench >/dev/null || exit 1
-fi
-server=build/release/server/zanvik-server
+# shellcheck source=setup.sh
+source bench/realpath/setup.sh
+realpath_bench_setup realpath_window_bench
 bench=build/release/bench/realpath/realpath_window_bench
-tools=build/release/tests/realpath
-[ -x "$tools/zanvik_refclient" ] || tools=build/release/bench/realpath/tools
-segproxy=$tools/zanvik_segproxy
-refclient=$tools/zanvik_refclient
-
-work=$(mktemp -d)
-chmod 755 "$work"
-trap 'realpath_cleanup; stop_baselines; rm -rf "$work"' EXIT
-# shellcheck source=../../tests/realpath/harness.sh
-source tests/realpath/harness.sh
-# shellcheck source=../support/baselines.sh
-source bench/support/baselines.sh
 
 fail() { echo "window_bench: $*" >&2; exit 1; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) printf "%.2f", v[int((NR + 1) / 2)]; else printf "nan" }'; }
