@@ -44,6 +44,12 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || { echo "usage: world.sh [--x] [--program PATH]... -- COMMAND [ARG...]" >&2; exit 2; }
 
+if [ -n "$with_x" ]; then
+  for tool in Xvfb xdotool xclip; do
+    command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/install-deps.sh installs it)"
+  done
+fi
+
 # --- outside: make the namespaces and start this script again as the world's first process ---
 if [ -z "${ZANVIK_WORLD_INSIDE:-}" ]; then
   namespaces=(--net --mount --pid --fork --kill-child --mount-proc)

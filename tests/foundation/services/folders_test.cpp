@@ -2,7 +2,6 @@
 #include "foundation/services/folders.h"
 #include "foundation/values/gbkcodec.h"
 #include "foundation/values/operations.h"
-#include "tests/foundation/services/qtapplication.h"
 #include "tests/support/scratchfolder.h"
 
 #include <QCoreApplication>
@@ -68,10 +67,7 @@ std::string ownFolderName() {
 
 class FoldersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        testing::qtApplication();
-        base = fs::canonical(scratch.path()).string();
-    }
+    void SetUp() override { base = fs::canonical(scratch.path()).string(); }
     void makeFolder(const std::string& name, fs::perms mode) {
         fs::create_directories(scratch.native(name));
         fs::permissions(scratch.native(name), mode);
@@ -233,7 +229,6 @@ TEST_F(FoldersTest, PictureCacheIsBesideTheProgramWhenItsFolderCanBeWritten) {
     EXPECT_FALSE(fs::exists(scratch.native("build/images"))) << "never made beside the program";
     EXPECT_FALSE(fs::exists(scratch.native("cache")));
 
-    testing::qtApplication();
     EXPECT_EQ(pictureCacheFolder(), concatText(runDirectory(), Text("/images")))
         << "this test program runs from the build tree";
 }
@@ -332,7 +327,6 @@ TEST(FolderNamesTest, ProgramFileFolderIsCutAtTheLastSeparator) {
 }
 
 TEST(FolderNamesTest, RunDirectoryIsTheFolderOfThisProgram) {
-    testing::qtApplication();
     const Text folder = runDirectory();
     EXPECT_EQ(utf8FromGbk(folder), QCoreApplication::applicationDirPath().toStdString());
     ASSERT_FALSE(folder.empty());
