@@ -6,10 +6,10 @@
 #include "link/hostname.h"
 #include "link/imageserverlink.h"
 #include "link/namelookup.h"
-#include "protocol/protocolconstants.h"
 #include "link/serveraddress.h"
 #include "link/serversetting.h"
 #include "link/settingsfile.h"
+#include "protocol/protocolconstants.h"
 #include "tests/link/settingsfolder.h"
 #include "tests/support/loopbacklistener.h"
 
@@ -168,11 +168,10 @@ TEST(NameLookup, ABlockedResolverIsGivenUpAfterTheLimit) {
     std::this_thread::sleep_for(50ms); // its last steps after the flag
 }
 
+// These cases run in a network of their own (zanvik_test WORLD): the program's port is free.
 TEST(ConnectToServer, ReachesTheServerTheSettingNames) {
     LoopbackListener server(16, protocol::SERVER_PORT, "127.0.0.2");
-    if (server.port() == 0) {
-        GTEST_SKIP() << "port " << protocol::SERVER_PORT << " on 127.0.0.2 is taken";
-    }
+    ASSERT_NE(server.port(), 0) << "cannot listen on 127.0.0.2:" << protocol::SERVER_PORT;
     const SettingsFolder folder;
     folder.writeSettings("# the group's server\nserver = 127.0.0.2\n");
     ImageServerLink link;
@@ -183,6 +182,20 @@ TEST(ConnectToServer, ReachesTheServerTheSettingNames) {
     folder.writeSettings("server = 127.0.0.3\n");
     EXPECT_FALSE(protocol::connectToServer(link));
     EXPECT_FALSE(link.sendBytes(ByteBuffer::fromString("x")));
+}
+
+// Without a settings file the program connects to the server on this machine, 127.0.0.1
+// (README), unless the build was configured with another SERVER_ADDRESS.
+TEST(ConnectToServer, WithoutASettingsFileReachesTheServerOnThisMachine) {
+#ifdef ZANVIK_BUILT_FOR_ANOTHER_SERVER
+    GTEST_SKIP() << "this build was configured with another default server (SERVER_ADDRESS)";
+#endif
+    LoopbackListener server(16, protocol::SERVER_PORT, "127.0.0.1");
+    ASSERT_NE(server.port(), 0) << "cannot listen on 127.0.0.1:" << protocol::SERVER_PORT;
+    const SettingsFolder folder;
+    ImageServerLink link;
+    ASSERT_TRUE(protocol::connectToServer(link));
+    EXPECT_TRUE(server.accept(2s).valid());
 }
 
 TEST(ConnectToServer, AValueThatCannotBeUsedFailsAtOnce) {
