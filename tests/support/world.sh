@@ -68,6 +68,9 @@ fi
 
 # --- inside: the world's first process ---
 unset ZANVIK_WORLD_INSIDE
+# The host's /tmp stays reachable through this descriptor, for programs built below it. Any other
+# argument below the host's /tmp is hidden from the command.
+exec {host_tmp}</tmp
 mount -t tmpfs -o mode=1777 zanvik-world /tmp || { echo "world.sh: no tmpfs on /tmp" >&2; exit 1; }
 # Without root the host's /run/netns may not be made; tests that need it then say so themselves.
 if mkdir -p /run/netns 2>/dev/null; then
@@ -85,7 +88,9 @@ command=("$@")
 for program in "${programs[@]}"; do
   copy=$world/programs/$(basename "$program")
   [ -e "$copy" ] && { echo "world.sh: two programs named $(basename "$program")" >&2; exit 2; }
-  cp "$program" "$copy" || { echo "world.sh: cannot copy $program" >&2; exit 1; }
+  source=$(readlink -f "$program")
+  [[ $source == /tmp/* ]] && source=/proc/$$/fd/$host_tmp/${source#/tmp/}
+  cp "$source" "$copy" || { echo "world.sh: cannot copy $program" >&2; exit 1; }
   for i in "${!command[@]}"; do
     [ "${command[$i]}" = "$program" ] && command[$i]=$copy
   done
@@ -103,6 +108,7 @@ if [ -n "$with_x" ]; then
   export DISPLAY=:$(tr -d '[:space:]' <"$world/display")
 fi
 
+exec {host_tmp}<&-
 "${command[@]}"
 code=$?
 [ "$code" -eq 77 ] && skip "the test skipped itself (its reason is above)"
