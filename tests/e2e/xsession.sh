@@ -1,4 +1,7 @@
-# Shell helpers for the whole-program tests under Xvfb, sourced by each test script.
+# Shell helpers for the whole-program tests, sourced by each test script. Each script runs in a
+# world of its own (tests/support/world.sh): its own X server, network (port 11342 is its own),
+# /tmp, home and settings folders, and a copy of the program whose cache folder starts empty, so
+# the cache-folder helpers below find nothing to set aside.
 # The script sets `log` (the program's output file) before calling fail or start_program,
 # `server_log` when it runs an image server, and `work` (its temporary folder) and `images` (the
 # gallery's cache folder) before using the cache-folder helpers. start_program sets `pid` and
@@ -36,6 +39,16 @@ wait_for_window() {
 wait_until_gone() {
   for _ in $(seq 150); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Waits (at most 15 s) until the window id (or a window inside it) has the keyboard focus.
+wait_for_focus() {
+  for _ in $(seq 150); do
+    [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ] && return 0
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
     sleep 0.1
   done
   return 1
