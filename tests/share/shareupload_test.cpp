@@ -282,7 +282,8 @@ TEST_F(ShareUploadTest, WorkerOutlivingTheWindowSendsNothing) {
     });
     EXPECT_TRUE(pumpUntil([&] { return done.load(); }, 5s));
     worker.join();
-    pumpFor(50ms);
+    // Everything the server gets until the connection ends is kept: it must be nothing.
+    EXPECT_EQ(peer.receiveUntilQuiet(2s), "") << "bytes reached the server for a closed window";
     EXPECT_TRUE(peer.seesClose(2s));
     EXPECT_FALSE(sender.sendBytes(ByteBuffer::fromString("x"))) << "the link is gone";
 }
