@@ -16,7 +16,9 @@
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -145,7 +147,15 @@ TEST(NameLookup, GivesTheResolversAnswer) {
         link::lookUpWithin("any", 2s, [](const std::string&) { return std::optional<in_addr>(); }));
 }
 
+// The threads of this process now.
+std::size_t threadCount() {
+    std::error_code error;
+    const std::filesystem::directory_iterator tasks("/proc/self/task", error);
+    return error ? 0 : static_cast<std::size_t>(std::distance(tasks, {}));
+}
+
 TEST(NameLookup, ABlockedResolverIsGivenUpAfterTheLimit) {
+    const std::size_t threadsBefore = threadCount();
     std::atomic<bool> resolverEnded = false;
     const auto started = std::chrono::steady_clock::now();
     const auto found = link::lookUpWithin("any", 200ms, [&resolverEnded](const std::string&) {
@@ -159,13 +169,13 @@ TEST(NameLookup, ABlockedResolverIsGivenUpAfterTheLimit) {
     EXPECT_FALSE(found) << "a late answer is dropped";
     EXPECT_GE(waited, 200ms);
     EXPECT_LT(waited, 1000ms);
-    // The abandoned thread finishes by itself; wait for it so that it ends within this test.
+    // The abandoned thread finishes by itself; wait until it has ended, so within this test.
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!resolverEnded && std::chrono::steady_clock::now() < deadline) {
+    while (threadCount() > threadsBefore && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(resolverEnded);
-    std::this_thread::sleep_for(50ms); // its last steps after the flag
+    EXPECT_EQ(threadCount(), threadsBefore) << "the resolver's thread did not end";
 }
 
 // These cases run in a network of their own (zanvik_test WORLD): the program's port is free.
