@@ -1,15 +1,14 @@
 #include "server/limits.h"
 #include "server/picturestore.h"
 #include "serverfixture.h"
+#include "tests/support/byteview.h"
 
 #include <gtest/gtest.h>
 
 namespace zanvik::server::testing {
 namespace {
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using ::zanvik::testing::bytesOf;
 
 // The list is newest first and cut at a title's end so that it stays within one arrival.
 TEST(PictureStore, TitleListIsNewestFirstAndCutAtATitleEnd) {

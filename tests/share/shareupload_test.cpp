@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string bytesOf(const ByteBuffer& buffer, std::int32_t from, std::int32_t count) {
+std::string sliceOf(const ByteBuffer& buffer, std::int32_t from, std::int32_t count) {
     return std::string(buffer.asStringView().substr(static_cast<std::size_t>(from),
                                                     static_cast<std::size_t>(count)));
 }
@@ -64,7 +64,7 @@ TEST_F(ShareUploadTest, ChunksOfAtMost2000BytesWithProgressCaptions) {
         for (const std::string& expectedCaption : c.captions) {
             serverSends("[nextimg]");
             const std::int32_t chunk = std::min(2000, c.size - sent);
-            EXPECT_EQ(receive(static_cast<std::size_t>(chunk)), bytesOf(picture, sent, chunk));
+            EXPECT_EQ(receive(static_cast<std::size_t>(chunk)), sliceOf(picture, sent, chunk));
             sent += chunk;
             EXPECT_TRUE(captionBecomes(expectedCaption)) << caption();
             EXPECT_EQ(processState().uploadBuffer.length(), c.size - sent);
@@ -88,7 +88,7 @@ TEST_F(ShareUploadTest, OneArrivalWithBothTagsSendsStartThenFirstChunk) {
     processState().uploadBuffer = picture;
     startUpload("两个");
     serverSends("[nexttitle][nextimg]");
-    EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(picture, 0, 2000));
+    EXPECT_EQ(receive(5 + 2000), "[img]" + sliceOf(picture, 0, 2000));
     EXPECT_TRUE(captionBecomes("已发送：2500/500/80%"));
 }
 
@@ -114,7 +114,7 @@ TEST_F(ShareUploadTest, DisconnectionIsShownAndTheRestStays) {
     receive(5 + 2000);
     peer.close();
     EXPECT_TRUE(captionBecomes("与图片服务器连接断开"));
-    EXPECT_EQ(processState().uploadBuffer, ByteBuffer::fromString(bytesOf(picture, 2000, 3000)));
+    EXPECT_EQ(processState().uploadBuffer, ByteBuffer::fromString(sliceOf(picture, 2000, 3000)));
     EXPECT_EQ(processState().uploadTotal, 5000);
 }
 
@@ -129,13 +129,13 @@ TEST_F(ShareUploadTest, SecondPressDuringAnUploadStartsNoOtherOne) {
     EXPECT_EQ(caption(), "正在上传，请稍候");
     EXPECT_EQ(receiveUntilQuiet(), "");
     serverSends("[nexttitle][nextimg]");
-    EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(picture, 0, 2000));
+    EXPECT_EQ(receive(5 + 2000), "[img]" + sliceOf(picture, 0, 2000));
     // While the chunks go out.
     press(share::sendButtonName);
     EXPECT_EQ(caption(), "正在上传，请稍候");
     EXPECT_EQ(receiveUntilQuiet(), "") << "no second title among the chunks";
     serverSends("[nextimg]");
-    EXPECT_EQ(receive(1000), bytesOf(picture, 2000, 1000));
+    EXPECT_EQ(receive(1000), sliceOf(picture, 2000, 1000));
     serverSends("[nextimg]");
     EXPECT_EQ(receive(6), "[/img]");
     // Ended: the button starts the next upload again.
@@ -174,7 +174,7 @@ TEST_F(ShareUploadTest, AReconnectEndsTheWaitingUpload) {
     EXPECT_FALSE(share::shareClient(*window).uploadUnderWay());
     startUpload("新"); // not refused with "正在上传，请稍候"
     serverSends("[nexttitle][nextimg]");
-    EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(patternBytes(3000), 0, 2000));
+    EXPECT_EQ(receive(5 + 2000), "[img]" + sliceOf(patternBytes(3000), 0, 2000));
     EXPECT_TRUE(oldPeer.seesClose(2s));
 }
 
@@ -245,10 +245,10 @@ TEST_F(ShareUploadTest, NoTotalGivesASaneFigure) {
     const ByteBuffer picture = patternBytes(3000);
     processState().uploadBuffer = picture;
     serverSends("[nextimg]");
-    EXPECT_EQ(receive(2000), bytesOf(picture, 0, 2000));
+    EXPECT_EQ(receive(2000), sliceOf(picture, 0, 2000));
     EXPECT_TRUE(captionBecomes("已发送：0/1000/0%")) << caption();
     serverSends("[nextimg]");
-    EXPECT_EQ(receive(1000), bytesOf(picture, 2000, 1000));
+    EXPECT_EQ(receive(1000), sliceOf(picture, 2000, 1000));
     EXPECT_TRUE(captionBecomes("已发送：0/0/100%")) << caption();
 }
 
