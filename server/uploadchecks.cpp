@@ -13,9 +13,13 @@ UploadChecks::~UploadChecks() {
 
 void UploadChecks::check(PictureBytes picture, Done done) {
     const std::uint64_t ticket = nextTicket_++;
-    asio::post(pool_, [this, ticket, picture = std::move(picture), done = std::move(done)] {
+    // mutable, so that `done` (which holds its connection) moves on to the event loop: a copy
+    // left in this task would be released on the pool's thread, and could be the connection's
+    // last owner there.
+    asio::post(pool_, [this, ticket, picture = std::move(picture),
+                       done = std::move(done)]() mutable {
         auto fault = jpegFault(*picture, maxPicturePixels_);
-        asio::post(io_, [this, ticket, fault = std::move(fault), done = std::move(done)] {
+        asio::post(io_, [this, ticket, fault = std::move(fault), done = std::move(done)]() mutable {
             finished_.emplace(ticket, Result{fault, done});
             deliverInOrder();
         });
