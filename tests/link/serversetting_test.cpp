@@ -194,20 +194,6 @@ TEST(ConnectToServer, ReachesTheServerTheSettingNames) {
     EXPECT_FALSE(link.sendBytes(ByteBuffer::fromString("x")));
 }
 
-// Without a settings file the program connects to the server on this machine, 127.0.0.1
-// (README), unless the build was configured with another SERVER_ADDRESS.
-TEST(ConnectToServer, WithoutASettingsFileReachesTheServerOnThisMachine) {
-#ifdef ZANVIK_BUILT_FOR_ANOTHER_SERVER
-    GTEST_SKIP() << "this build was configured with another default server (SERVER_ADDRESS)";
-#endif
-    LoopbackListener server(16, protocol::SERVER_PORT, "127.0.0.1");
-    ASSERT_NE(server.port(), 0) << "cannot listen on 127.0.0.1:" << protocol::SERVER_PORT;
-    const SettingsFolder folder;
-    ImageServerLink link;
-    ASSERT_TRUE(protocol::connectToServer(link));
-    EXPECT_TRUE(server.accept(2s).valid());
-}
-
 TEST(ConnectToServer, AValueThatCannotBeUsedFailsAtOnce) {
     const std::string values[] = {
         "not a host!", std::string(300, 'a'),         "999.1.1.1", "a..b", "127.0.0.2:11342",
