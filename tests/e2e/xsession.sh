@@ -87,16 +87,32 @@ launch_program() {
 # A program that ended because it could not reach the X server (the test's environment, not the
 # program, failed) is started once more with the same command line.
 wait_for_main() {
-  if ! main=$(wait_for_window "Zanvik1.2"); then
+  if ! main=$(wait_for_main_window); then
     if kill -0 "$pid" 2>/dev/null || ! grep -q "could not connect to display" "$log"; then
       fail "$1"
     fi
     echo "the program could not reach the X server; starting it once more" >&2
     wait "$pid" 2>/dev/null
     launch_program "${launched[@]}"
-    main=$(wait_for_window "Zanvik1.2") || fail "$1"
+    main=$(wait_for_main_window) || fail "$1"
   fi
   measure_window "$main"
+}
+
+# Waits (at most 15 s) until MainWindow shows, and prints its id; gives up at once when the
+# program (`pid`) has ended.
+wait_for_main_window() {
+  local id
+  for _ in $(seq 150); do
+    if id=$(xdotool search --onlyvisible --name "^Zanvik1.2\$" 2>/dev/null | head -1) &&
+      [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }
 
 # start_program COMMAND [ARG...]: launch_program, then wait_for_main: sets `pid`, `main` and

@@ -98,7 +98,10 @@ done
 
 if [ -n "$with_x" ]; then
   # Xvfb picks a free display (all are free on this /tmp) and writes its number once it listens.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$world/display" \
+  # -noreset: without it the server resets whenever its last client leaves (each xdotool call
+  # is one), and refuses connections meanwhile, so a program started just then could not reach
+  # it.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$world/display" \
     >"$world/xvfb.log" 2>&1 &
   for _ in $(seq 200); do
     [ -s "$world/display" ] && break
