@@ -57,7 +57,7 @@ endfunction()
 # CTest test named name.Suite.Case. ENV entries override the project's defaults. TIMEOUT is each
 # case's limit (default ZANVIK_TEST_TIMEOUT). QT: moc and rcc, and the test main makes the one
 # window layer (and QApplication) for the run. WORLD: each case runs in a world of its own
-# (network, /tmp, its own copy of the program, so that the cache folder beside it is its own).
+# (network, /tmp, its own link to the program, so that the cache folder beside it is its own).
 # RESOURCES: locks that cases take in turns. MAY_SKIP: why a case may skip under CI, where an
 # undeclared skip fails.
 function(zanvik_test name)
@@ -113,7 +113,7 @@ endfunction()
 # zanvik_e2e_test(name SCRIPT script [ARGS ...] [RESOURCES ...] [LABELS ...] [TIMEOUT s]
 #                 [MAY_SKIP reason]): a whole-program test script, run in a world of its own
 # with an X server of its own (one 1024 × 768 screen): its own network (port 11342 is its own),
-# /tmp, home, settings and cache folders, and a copy of each program among ARGS given as
+# /tmp, home, settings and cache folders, and its own link to each program among ARGS given as
 # $<TARGET_FILE:...>. Such tests run side by side; RESOURCES names any other lock they must take
 # in turns. Exit code 77 means skipped (say why); so does a machine where no world or no X
 # server can be made.

@@ -1,6 +1,6 @@
 # Shell helpers for the whole-program tests, sourced by each test script. Each script runs in a
 # world of its own (tests/support/world.sh): its own X server, network (port 11342 is its own),
-# /tmp, home and settings folders, and a copy of the program whose cache folder starts empty, so
+# /tmp, home and settings folders, and a link to the program whose cache folder starts empty, so
 # the cache-folder helpers below find nothing to set aside.
 # The script sets `log` (the program's output file) before calling fail or start_program,
 # `server_log` when it runs an image server, and `work` (its temporary folder) and `images` (the

@@ -8,8 +8,10 @@
 #    the copies below live there and vanish with the world;
 #  - a process namespace of its own whose first process is this script: when the world ends, or
 #    is killed at any moment (CTest's time-out sends SIGKILL), every process in it ends too;
-#  - a copy of each program named with --program, given to the command in place of the original
-#    path, so that the gallery's cache folder "images" beside it is a scratch folder;
+#  - each program named with --program linked (bind-mounted; copied where that fails) into a
+#    folder of the world's own and given to the command in place of the original path, so that
+#    the program finds itself there and the gallery's cache folder "images" beside it is a
+#    scratch folder;
 #  - empty home, settings, cache, data and runtime folders (HOME, XDG_*), TMPDIR on the tmpfs;
 #  - with --x, an X server of its own (Xvfb, one 1024 × 768 screen) and DISPLAY naming it.
 # The namespaces and the tmpfs go with their last process, so nothing is left for a later run to
@@ -90,7 +92,9 @@ for program in "${programs[@]}"; do
   [ -e "$copy" ] && { echo "world.sh: two programs named $(basename "$program")" >&2; exit 2; }
   source=$(readlink -f "$program")
   [[ $source == /tmp/* ]] && source=/proc/$$/fd/$host_tmp/${source#/tmp/}
-  cp "$source" "$copy" || { echo "world.sh: cannot copy $program" >&2; exit 1; }
+  touch "$copy"
+  mount --bind "$source" "$copy" 2>/dev/null || cp "$source" "$copy" ||
+    { echo "world.sh: cannot link or copy $program" >&2; exit 1; }
   for i in "${!command[@]}"; do
     [ "${command[$i]}" = "$program" ] && command[$i]=$copy
   done
