@@ -55,32 +55,6 @@ function(zanvik_merge_environment out overrides)
     set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-# How long CTest lets one test run before it counts it as hung and fails it. The slowest unit and
-# widget tests take a few seconds under the sanitizers; the margin covers a loaded machine.
-set(ZANVIK_TEST_TIMEOUT 30)
-# A whole-program test waits at most 15 s for any one window; each needs a few such waits.
-set(ZANVIK_E2E_TEST_TIMEOUT 60)
-# Beyond its own time limit, a fuzzer needs a few seconds to load its seeds and report.
-set(ZANVIK_FUZZ_TIMEOUT_MARGIN 30)
-
-# zanvik_test(name [QT] SOURCES ... [LIBS ...] [ENV ...] [LABELS ...] [TIMEOUT s]): a GoogleTest
-# executable registered with CTest as one test. ENV entries override the project's defaults.
-# TIMEOUT defaults to ZANVIK_TEST_TIMEOUT.
-function(zanvik_test name)
-    cmake_parse_arguments(ARG "QT" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    set_target_properties(${name} PROPERTIES AUTOMOC ${ARG_QT} AUTORCC ${ARG_QT})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-    zanvik_apply_settings(${name})
-    add_test(NAME ${name} COMMAND ${name})
-    if(NOT ARG_TIMEOUT)
-        set(ARG_TIMEOUT ${ZANVIK_TEST_TIMEOUT})
-    endif()
-    zanvik_merge_environment(environment "${ARG_ENV}")
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-                         ENVIRONMENT "${environment}" LABELS "${ARG_LABELS}")
-endfunction()
-
 # zanvik_benchmark(name SOURCES ... [LIBS ...]): a Google Benchmark executable (not a test).
 function(zanvik_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -97,6 +71,9 @@ function(zanvik_fuzz_instrument target)
     endif()
 endfunction()
 
+# Beyond its own time limit, a fuzzer needs a few seconds to load its seeds and report.
+set(ZANVIK_FUZZ_TIMEOUT_MARGIN 30)
+
 # zanvik_fuzzer(name SOURCES ... LIBS ... SEEDS dir [SECONDS n]): a libFuzzer target. CTest runs
 # it for a bounded time over a copy of its seed folder; a longer run is one command (README).
 function(zanvik_fuzzer name)
@@ -112,6 +89,7 @@ function(zanvik_fuzzer name)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     zanvik_apply_settings(${name})
+    add_dependencies(zanvik_fuzzers ${name})
     set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-corpus)
     add_test(NAME ${name}
              COMMAND ${CMAKE_COMMAND} -DFUZZER=$<TARGET_FILE:${name}> -DSEEDS=${ARG_SEEDS}
@@ -123,25 +101,5 @@ function(zanvik_fuzzer name)
                          ENVIRONMENT "${environment}")
 endfunction()
 
-# zanvik_e2e_test(name SCRIPT script [ARGS ...] [RESOURCES ...]): a whole-program test script run
-# under its own Xvfb screen of 1024 × 768. Such tests take turns on the X server start-up and on
-# any fixed RESOURCES they name (for instance the image server's port). Exit code 77 means
-# skipped (say why), for instance when that port is taken by a program that is not ours.
-function(zanvik_e2e_test name)
-    cmake_parse_arguments(ARG "" "SCRIPT" "ARGS;RESOURCES" ${ARGN})
-    find_program(XVFB_RUN xvfb-run)
-    find_program(XDOTOOL xdotool)
-    find_program(XCLIP xclip)
-    if(NOT (XVFB_RUN AND XDOTOOL AND XCLIP))
-        message(WARNING "xvfb-run, xdotool or xclip missing: ${name} is left out")
-        return()
-    endif()
-    add_test(NAME ${name}
-             COMMAND ${XVFB_RUN} -a -s "-screen 0 1024x768x24" ${ARG_SCRIPT} ${ARG_ARGS})
-    # libxkbcommon-x11 (under the xcb platform) reads past a string end with strndup, which
-    # strict string checks report; everything else stays checked.
-    zanvik_merge_environment(environment
-        "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=0:abort_on_error=0;ZANVIK_E2E_HELPERS=${PROJECT_SOURCE_DIR}/tests/e2e/xsession.sh")
-    set_tests_properties(${name} PROPERTIES TIMEOUT ${ZANVIK_E2E_TEST_TIMEOUT} LABELS e2e SKIP_RETURN_CODE 77
-                         RESOURCE_LOCK "xvfb;${ARG_RESOURCES}" ENVIRONMENT "${environment}")
-endfunction()
+# zanvik_test, zanvik_test_variant and zanvik_e2e_test: every test case a CTest test.
+include(${CMAKE_CURRENT_LIST_DIR}/ZanvikTests.cmake)

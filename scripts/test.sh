@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and tests twice:
+# Installs what is missing, then builds and tests three times:
 #  1. the debug preset (clang, ASan+UBSan, warnings as errors, fuzzers): every test, unit,
-#     widget (offscreen), whole-program (Xvfb), server and bounded fuzzing;
-#  2. the release preset (gcc, no sanitizers), the build users run: the same tests but the
+#     widget (offscreen), whole-program (Xvfb, each in a world of its own), server and bounded
+#     fuzzing;
+#  2. the tsan preset (clang, ThreadSanitizer): the threaded units only;
+#  3. the release preset (gcc, no sanitizers), the build users run: the same tests but the
 #     fuzzers, and the Debian packages (made, checked, unpacked into a scratch root and started).
-# Each test has a time limit of seconds, so a hung test fails instead of stalling the run.
+# Every test case has a time limit of its own, so a hung test fails instead of stalling the run.
+# After each preset it prints how many tests passed, failed and were skipped, naming the skipped
+# ones. Under CI (CI=true) a skip fails, unless the test declares why it may skip there.
 # Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,9 +23,29 @@ if command -v ccache >/dev/null; then
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 fi
 
-for preset in debug release; do
+# count_outcomes JUNIT: how many tests passed, failed and were skipped, and which were skipped.
+count_outcomes() {
+  python3 - "$1" <<'PY'
+import sys
+import xml.etree.ElementTree as ElementTree
+cases = list(ElementTree.parse(sys.argv[1]).getroot().iter("testcase"))
+skipped = [case.get("name") for case in cases if case.get("status") in ("notrun", "disabled")
+           or case.find("skipped") is not None]
+failed = [case.get("name") for case in cases if case.find("failure") is not None]
+print(f"{len(cases) - len(skipped) - len(failed)} passed, {len(failed)} failed, "
+      f"{len(skipped)} skipped, of {len(cases)} tests")
+for name in skipped:
+    print(f"  skipped: {name}")
+PY
+}
+
+for preset in debug tsan release; do
   echo "=== $preset: configure, build, test"
   cmake --preset "$preset"
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  outcomes="$PWD/build/$preset/outcomes.xml"
+  status=0
+  ctest --preset "$preset" --output-junit "$outcomes" || status=$?
+  echo "=== $preset: $(count_outcomes "$outcomes")"
+  [ "$status" -eq 0 ] || exit "$status"
 done

@@ -20,10 +20,14 @@ void UploadChecks::check(PictureBytes picture, Done done) {
     if (outstanding_++ == 0) {
         keepRunning_.emplace(io_.get_executor());
     }
-    asio::post(pool_, [this, ticket, picture = std::move(picture), done = std::move(done)] {
+    // mutable, so that `done` (which holds its connection) moves on to the event loop: a copy
+    // left in this task would be released on the pool's thread, and could be the connection's
+    // last owner there.
+    asio::post(pool_, [this, ticket, picture = std::move(picture),
+                       done = std::move(done)]() mutable {
         auto fault = stopping_ ? std::optional<std::string>("was not checked: shutting down")
                                : jpegFault(*picture, maxPicturePixels_, maxJpegScans_);
-        asio::post(io_, [this, ticket, fault = std::move(fault), done = std::move(done)] {
+        asio::post(io_, [this, ticket, fault = std::move(fault), done = std::move(done)]() mutable {
             finished_.emplace(ticket, Result{fault, done});
             deliverInOrder();
         });

@@ -1,7 +1,11 @@
 // zanvik-server-load: a loopback load client for the image server, used by bench/server/run.sh.
 //   zanvik-server-load list PORT CONNECTIONS SECONDS   title lists per second over N connections
 //   zanvik-server-load download PORT TITLE REPEATS      median ms to connect and download a picture
-//   zanvik-server-load idle PORT COUNT SECONDS          holds COUNT idle connections open
+//   zanvik-server-load idle PORT COUNT SECONDS          holds COUNT idle connections open, from
+//                                                       source addresses spread over 127.1.0.0/16
+//                                                       (at most 200 each, under the server's
+//                                                       per-address cap); fails (exit 1) unless
+//                                                       the server answers on every one
 // Every loop is bounded by its count or its time. Only 127.0.0.1 is ever contacted.
 #include <algorithm>
 #include <arpa/inet.h>
@@ -23,8 +27,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-int connectLoopback(int port) {
+// Connects to 127.0.0.1:port, from the loopback source address given (host order; 0: any).
+int connectLoopback(int port, std::uint32_t from = 0) {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd >= 0 && from != 0) {
+        sockaddr_in source{};
+        source.sin_family = AF_INET;
+        source.sin_addr.s_addr = htonl(from);
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            ::close(fd);
+            return -1;
+        }
+    }
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -149,20 +163,35 @@ int download(int port, const std::string& title, int repeats) {
     return 0;
 }
 
+// Below the server's default of 256 connections from one address.
+constexpr int connectionsPerSourceAddress = 200;
+
 int idle(int port, int count, double seconds) {
     std::vector<int> fds;
     for (int i = 0; i < count; ++i) {
-        const int fd = connectLoopback(port);
+        // 127.1.0.1, 127.1.0.2, ...: every one is loopback.
+        const auto from = static_cast<std::uint32_t>((127U << 24) | (1U << 16)) +
+                          static_cast<std::uint32_t>(1 + i / connectionsPerSourceAddress);
+        const int fd = connectLoopback(port, from);
         if (fd < 0) {
             std::fprintf(stderr, "connection %d failed: %s\n", i, std::strerror(errno));
             break;
         }
         fds.push_back(fd);
     }
-    // One exchange on the last connection shows that the server took them all.
-    const bool answered = !fds.empty() && sendAll(fds.back(), "[reqimgtitle]") &&
-                          receiveArrival(fds.back()).rfind("[reqimgtitle]", 0) == 0;
-    std::printf("%zu %s\n", fds.size(), answered ? "answered" : "unanswered");
+    // An exchange on every connection shows that the server holds each one: a connection it
+    // closed (beyond a cap) gives no answer.
+    std::size_t held = 0;
+    for (const int fd : fds) {
+        if (sendAll(fd, "[reqimgtitle]") && receiveArrival(fd).rfind("[reqimgtitle]", 0) == 0) {
+            ++held;
+        }
+    }
+    if (held != static_cast<std::size_t>(count)) {
+        std::fprintf(stderr, "the server held %zu of %d connections: no figure\n", held, count);
+        return 1;
+    }
+    std::printf("%zu\n", held);
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     for (const int fd : fds) {

@@ -72,9 +72,20 @@ python3 -c "print(f'1 MiB download ($size bytes), median of $repeats: ours {$our
 server_pid=${pids[0]}
 rss() { awk '/VmRSS/ { print $2 }' "/proc/$1/status"; }
 before=$(rss "$server_pid")
+# The connections come from many loopback addresses, under the server's per-address cap; the
+# load client fails, and with it this script, unless the server holds every one.
 "$load" idle "$port" 10000 3 >"$work/idle.txt" &
 idle_pid=$!
-for _ in $(seq 200); do [ -s "$work/idle.txt" ] && break; sleep 0.05; done
+for _ in $(seq 600); do
+  [ -s "$work/idle.txt" ] && break
+  kill -0 "$idle_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if [ ! -s "$work/idle.txt" ]; then
+  wait "$idle_pid" || true
+  echo "the idle connections were not all held: no memory figure" >&2
+  exit 1
+fi
 held=$(rss "$server_pid")
 wait "$idle_pid"
-python3 -c "print(f'memory: {$before/1024:.1f} MB idle, {$held/1024:.1f} MB with $(cut -d' ' -f1 "$work/idle.txt") connections ($(cut -d' ' -f2 "$work/idle.txt")), {($held-$before)/10000:.2f} KB each (target < 100 MB)')"
+python3 -c "print(f'memory: {$before/1024:.1f} MB idle, {$held/1024:.1f} MB with $(cat "$work/idle.txt") connections held, {($held-$before)/10000:.2f} KB each (target < 100 MB)')"

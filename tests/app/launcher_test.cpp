@@ -122,21 +122,19 @@ TEST_P(TileSequence, OpensTheWindowOfTheTileThatGetsTheRelease) {
     const QRect placeBefore = main().widget()->geometry();
     bool aboutWasOpen = false;
     if (row.opensAbout) {
-        testing::afterLoopStarts([&aboutWasOpen] {
-            Window* about = openWindow(aboutWindowDefinition());
-            ASSERT_NE(about, nullptr);
+        testing::whenOpen(aboutWindowDefinition(), [&aboutWasOpen](Window& about) {
             aboutWasOpen = true;
             EXPECT_FALSE(main().visible());
             EXPECT_TRUE(main().disabled());
-            QTest::keyClick(about->widget(), Qt::Key_Escape);
+            QTest::keyClick(about.widget(), Qt::Key_Escape);
         });
     }
     if (std::string(row.pressOn) == "图片框4" && shareWindow() != nullptr) {
         // Tile 4 opens the share window modally on the press: close it from inside its loop.
-        testing::afterLoopStarts([] { testing::openedWindow(*shareWindow()).close(); });
+        testing::whenOpen(*shareWindow(), [](Window& share) { share.close(); });
     } else if (std::string(row.releaseOn) == "图片框3" && galleryWindow() != nullptr) {
         // Tile 3 opens the gallery modally when it is part of the build: close it again.
-        testing::afterLoopStarts([] { testing::openedWindow(*galleryWindow()).close(); });
+        testing::whenOpen(*galleryWindow(), [](Window& gallery) { gallery.close(); });
     }
     testing::pressLeft(tile(row.pressOn));
     testing::moveMouse(tile(row.releaseOn), testing::centreOf(tile(row.releaseOn)), true);
@@ -167,8 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
     zanvik::testing::rowName);
 
 TEST_F(Launcher, AboutWindowShowsItsFourLinesOverTheBackground) {
-    testing::afterLoopStarts([] {
-        Window& about = testing::openedWindow(aboutWindowDefinition());
+    bool checked = false;
+    testing::whenOpen(aboutWindowDefinition(), [&checked](Window& about) {
+        checked = true;
         EXPECT_EQ(about.widget()->windowTitle(), QString::fromUtf8("关于Zanvik"));
         EXPECT_EQ(about.widget()->size(), QSize(430 - 6, 306 - 28));
         EXPECT_FALSE(about.widget()->windowIcon().isNull());
@@ -195,6 +194,7 @@ TEST_F(Launcher, AboutWindowShowsItsFourLinesOverTheBackground) {
     processState().tileArmed = true;
     testing::releaseLeft(tile("图片框2"));
     processPendingEvents();
+    EXPECT_TRUE(checked) << "tile 2 opened no AboutWindow";
     EXPECT_EQ(openWindow(aboutWindowDefinition()), nullptr);
     EXPECT_TRUE(main().visible());
 }

@@ -2,6 +2,7 @@
 #include "foundation/services/folders.h"
 #include "foundation/services/widgetcapture.h"
 #include "tests/designer/designertestfixture.h"
+#include "tests/support/environmentoverride.h"
 #include "tests/support/rowname.h"
 #include "tests/support/scratchfolder.h"
 
@@ -48,28 +49,13 @@ const TemplateRow templates[] = {
 class CopyImageTest : public testing::DesignerTest {
 protected:
     void SetUp() override {
-        if (const char* old = std::getenv("TMPDIR")) {
-            oldTmpdir = old;
-        }
-        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) {
-            oldRuntime = old;
-        }
-        ::setenv("TMPDIR", scratch.path().c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", scratch.path().c_str(), 1);
+        environment.emplace(std::initializer_list<std::pair<const char*, const char*>>{
+            {"TMPDIR", scratch.path().c_str()}, {"XDG_RUNTIME_DIR", scratch.path().c_str()}});
         DesignerTest::SetUp();
     }
     void TearDown() override {
         DesignerTest::TearDown();
-        if (oldTmpdir) {
-            ::setenv("TMPDIR", oldTmpdir->c_str(), 1);
-        } else {
-            ::unsetenv("TMPDIR");
-        }
-        if (oldRuntime) {
-            ::setenv("XDG_RUNTIME_DIR", oldRuntime->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_RUNTIME_DIR");
-        }
+        environment.reset();
     }
 
     void pressCopy(const TemplateRow& row) {
@@ -105,8 +91,7 @@ protected:
     }
 
     testing::ScratchFolder scratch;
-    std::optional<std::string> oldTmpdir;
-    std::optional<std::string> oldRuntime;
+    std::optional<testing::EnvironmentOverride> environment;
 };
 
 TEST_F(CopyImageTest, EachButtonPutsItsPictureWithCaptionsOnTheClipboard) {
@@ -180,8 +165,9 @@ TEST_F(CopyImageTest, CopyingTwiceShowsTheSamePath) {
 }
 
 TEST_F(CopyImageTest, WithoutATemporaryFolderTheBareNameIsUsedInTheCurrentDirectory) {
-    ::setenv("TMPDIR", (scratch.path() / "missing").c_str(), 1);
-    ::setenv("XDG_RUNTIME_DIR", (scratch.path() / "missing").c_str(), 1);
+    const std::string missing = (scratch.path() / "missing").string();
+    const testing::EnvironmentOverride nowhere{{"TMPDIR", missing.c_str()},
+                                               {"XDG_RUNTIME_DIR", missing.c_str()}};
     ASSERT_TRUE(tempFolder().empty());
     const fs::path before = fs::current_path();
     fs::current_path(scratch.path());

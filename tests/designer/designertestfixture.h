@@ -12,7 +12,7 @@
 namespace zanvik::testing {
 
 // Opens a fresh designer window for each test and closes it afterwards. The test program's main
-// (designertestmain.cpp) makes the window layer; tests run offscreen.
+// (tests/support/testmain.cpp) makes the window layer; tests run offscreen.
 class DesignerTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -39,28 +39,42 @@ TEST_F(DesignerTest, WindowIsTheFixedDesignerWithItsTitleAndClientArea) {
     EXPECT_EQ(widget("高级选择夹1")->geometry(), QRect(0, 0, 568, 440));
 }
 
-TEST_F(DesignerTest, ControlsSitAtTheirPlacesInTheirContainers) {
-    const struct {
-        std::string_view name;
-        std::string_view container;
-        QRect place;
-    } rows[] = {
-        {"a", "高级选择夹1", {168, 48, 184, 200}},  {"a1", "高级选择夹1", {152, 184, 224, 72}},
-        {"a2", "高级选择夹1", {152, 216, 224, 56}}, {"a3", "分组框1", {80, 24, 184, 24}},
-        {"a4", "分组框1", {80, 56, 184, 24}},       {"a5", "分组框1", {16, 96, 360, 24}},
-        {"按钮1", "分组框1", {384, 96, 88, 24}},    {"分组框1", "高级选择夹1", {8, 272, 512, 136}},
-        {"b", "高级选择夹1", {168, 32, 184, 232}},  {"b1", "高级选择夹1", {144, 208, 224, 48}},
-        {"C", "高级选择夹1", {112, 56, 304, 182}},  {"C1", "高级选择夹1", {216, 96, 224, 48}},
-        {"d", "高级选择夹1", {160, 29, 200, 235}},  {"d1", "高级选择夹1", {152, 40, 224, 48}},
-        {"D3", "分组框4", {16, 96, 360, 24}},       {"e", "高级选择夹1", {12, 40, 512, 216}},
-        {"e1", "高级选择夹1", {160, 72, 224, 48}},  {"F", "高级选择夹1", {120, 56, 284, 168}},
-        {"F1", "高级选择夹1", {212, 61, 224, 48}},  {"F2", "分组框6", {80, 24, 184, 24}},
-        {"按钮6", "分组框6", {384, 96, 88, 24}},    {"分组框6", "高级选择夹1", {8, 272, 512, 136}},
-    };
-    for (const auto& row : rows) {
-        const QWidget* control = widget(row.name);
-        const QPoint place = control->mapTo(widget(row.container), QPoint(0, 0));
-        EXPECT_EQ(QRect(place, control->size()), row.place) << row.name;
+// What the places must give the user, page by page: no control falls off its container or the
+// window (the tab strip and a group box's title count as inside their container, so controls
+// placed under Qt's page area instead would leave the window at the bottom), every edit box and
+// button is reachable (the control the pointer meets at its centre is itself), and each caption
+// lies over its page's template picture.
+TEST_F(DesignerTest, EveryControlFitsAndEveryInputIsReachableOnItsPage) {
+    const char* const pictures[] = {"a", "b", "C", "d", "e", "F"};
+    QWidget* top = window->widget();
+    for (std::int32_t page = 0; page < 6; ++page) {
+        showPageOf(page);
+        for (const auto& control : window->controls()) {
+            QWidget* shown = control->widget();
+            if (shown == nullptr || !shown->isVisible() ||
+                control->kind() == ControlKind::TabControl) {
+                continue; // the tab control is larger than the window it fills
+            }
+            const std::string name(control->name());
+            const QRect inParent(shown->mapTo(shown->parentWidget(), QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(shown->parentWidget()->rect().contains(inParent))
+                << name << " falls off its container on page " << page;
+            const QRect inWindow(shown->mapTo(top, QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(top->rect().contains(inWindow))
+                << name << " falls off the window on page " << page;
+            if (control->kind() == ControlKind::EditBox || control->kind() == ControlKind::Button) {
+                const QWidget* met = top->childAt(inWindow.center());
+                EXPECT_TRUE(met == shown || shown->isAncestorOf(met))
+                    << name << " is covered on page " << page;
+            }
+        }
+    }
+    for (const CaptionBinding& binding : bindings) {
+        const QWidget* picture = widget(pictures[binding.page]);
+        const QWidget* caption = widget(binding.caption);
+        EXPECT_TRUE(QRect(caption->mapTo(top, QPoint(0, 0)), caption->size())
+                        .intersects(QRect(picture->mapTo(top, QPoint(0, 0)), picture->size())))
+            << binding.caption << " does not lie over picture " << pictures[binding.page];
     }
 }
 

@@ -1,5 +1,4 @@
 #include "assets/templates/templatepictures.h"
-#include "tests/foundation/services/qtapplication.h"
 
 #include <QFile>
 #include <QImage>
@@ -10,7 +9,6 @@ namespace zanvik {
 namespace {
 
 TEST(TemplatePicturesTest, EachIsCompiledInWithItsFormatAndPixelSize) {
-    testing::qtApplication();
     ASSERT_TRUE(assets::templates::templatePicturesLinked());
     const struct {
         std::string_view path;

@@ -1,4 +1,7 @@
-# Shell helpers for the whole-program tests under Xvfb, sourced by each test script.
+# Shell helpers for the whole-program tests, sourced by each test script. Each script runs in a
+# world of its own (tests/support/world.sh): its own X server, network (port 11342 is its own),
+# /tmp, home and settings folders, and a link to the program whose cache folder starts empty, so
+# the cache-folder helpers below find nothing to set aside.
 # The script sets `log` (the program's output file) before calling fail or start_program,
 # `server_log` when it runs an image server, and `work` (its temporary folder) and `images` (the
 # gallery's cache folder) before using the cache-folder helpers. start_program sets `pid` and
@@ -41,6 +44,16 @@ wait_until_gone() {
   return 1
 }
 
+# Waits (at most 15 s) until the window id (or a window inside it) has the keyboard focus.
+wait_for_focus() {
+  for _ in $(seq 150); do
+    [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ] && return 0
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Sets X, Y, WIDTH and HEIGHT to the client area of a window id.
 measure_window() {
   eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -74,16 +87,32 @@ launch_program() {
 # A program that ended because it could not reach the X server (the test's environment, not the
 # program, failed) is started once more with the same command line.
 wait_for_main() {
-  if ! main=$(wait_for_window "Zanvik1.2"); then
+  if ! main=$(wait_for_main_window); then
     if kill -0 "$pid" 2>/dev/null || ! grep -q "could not connect to display" "$log"; then
       fail "$1"
     fi
     echo "the program could not reach the X server; starting it once more" >&2
     wait "$pid" 2>/dev/null
     launch_program "${launched[@]}"
-    main=$(wait_for_window "Zanvik1.2") || fail "$1"
+    main=$(wait_for_main_window) || fail "$1"
   fi
   measure_window "$main"
+}
+
+# Waits (at most 15 s) until MainWindow shows, and prints its id; gives up at once when the
+# program (`pid`) has ended.
+wait_for_main_window() {
+  local id
+  for _ in $(seq 150); do
+    if id=$(xdotool search --onlyvisible --name "^Zanvik1.2\$" 2>/dev/null | head -1) &&
+      [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
 }
 
 # start_program COMMAND [ARG...]: launch_program, then wait_for_main: sets `pid`, `main` and

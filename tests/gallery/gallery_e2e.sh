@@ -3,9 +3,8 @@
 # program's own address and port (127.0.0.1:11342) with a fresh, seeded data folder: tile 3
 # opens the gallery, the title list arrives, the first title is clicked, and another program
 # (xclip) reads the picture from the clipboard as a PNG of the sample's size; the cache file
-# beside the program holds the sample's bytes. No cached picture is left in the way: whatever
-# "images" beside the program holds is put aside for the run and put back after it. Skipped
-# (exit 77) when port 11342 is taken.
+# beside the program holds the sample's bytes. The test runs in a world of its own (world.sh):
+# the program is a copy whose cache folder starts empty, and port 11342 is the world's.
 # Usage: gallery_e2e.sh PROGRAM SERVER SAMPLE   (run inside xvfb-run, with DISPLAY set)
 set -uo pipefail
 program=$1
@@ -19,13 +18,11 @@ cached="$images/$title.jpg"
 work=$(mktemp -d)
 log=$work/program.log
 server_log=$work/server.log
-made_images=""
 pid=""
 server_pid=""
 
 clean_up() {
   stop_started
-  put_cache_back
   rm -rf "$work"
 }
 trap clean_up EXIT
@@ -35,8 +32,8 @@ export XDG_CONFIG_HOME=$work/config
 
 mkdir "$work/tmp"
 start_image_server "$server" "$work/data"
-# A cache file of the first title left by someone else would be served instead of a download.
-set_cache_aside
+# The gallery writes into the cache folder but never makes it.
+mkdir -p "$images"
 
 start_program env TMPDIR="$work/tmp" "$program"
 open_tile 3 "列表处理完毕！" "tile 3 opened no gallery, or no title list came"

@@ -3,9 +3,8 @@
 # image server on 127.0.0.1:11342 with a fresh, seeded data folder: tile 3 opens the gallery, a
 # click picks the first title and downloads it; while it downloads the list is disabled. Once
 # it is enabled again, Down alone must download and copy the next title, and Up go back to the
-# first (now from the cache). No cached picture is left in the way: whatever "images" beside
-# the program holds is put aside for the run and put back after it. Skipped (exit 77) when port
-# 11342 is taken.
+# first (now from the cache). The test runs in a world of its own (world.sh): the program is a
+# copy whose cache folder starts empty, and port 11342 is the world's.
 # Usage: gallery_keyboard_e2e.sh PROGRAM SERVER   (run inside xvfb-run, with DISPLAY set)
 set -uo pipefail
 program=$1
@@ -16,13 +15,11 @@ images="$(dirname "$program")/images"
 work=$(mktemp -d)
 log=$work/program.log
 server_log=$work/server.log
-made_images=""
 pid=""
 server_pid=""
 
 clean_up() {
   stop_started
-  put_cache_back
   rm -rf "$work"
 }
 trap clean_up EXIT
@@ -50,7 +47,8 @@ wait_for_new_download() {
 
 mkdir "$work/tmp"
 start_image_server "$server" "$work/data"
-set_cache_aside
+# The gallery writes into the cache folder but never makes it.
+mkdir -p "$images"
 
 start_program env TMPDIR="$work/tmp" "$program"
 open_tile 3 "列表处理完毕！" "tile 3 opened no gallery, or no title list came"

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Titles, SafeTitleTest, ::testing::ValuesIn(titleCases),
                          zanvik::testing::rowName);
 
 TEST_F(GalleryTest, ACachedPictureIsShownAndCopiedWithoutTheNetwork) {
-    const std::string picture = jpegOfSize(1800);
+    const std::string picture = commentPaddedJpeg(1800);
     writeWholeFile(cache.fileOf(firstTitle), picture);
     select(0);
     EXPECT_EQ(sent(), "");
@@ -92,7 +92,7 @@ TEST_F(GalleryTest, ACachedPictureIsShownAndCopiedWithoutTheNetwork) {
 }
 
 TEST_F(GalleryTest, ACachedPictureNeedsNoConnection) {
-    writeWholeFile(cache.fileOf(firstTitle), jpegOfSize(1800));
+    writeWholeFile(cache.fileOf(firstTitle), commentPaddedJpeg(1800));
     fillList(firstTitle); // the server has answered: a close now is a disconnection
     server.close();
     ASSERT_TRUE(pumpUntil([this] { return caption() == "服务器连接已断开。"; }, 5s));
@@ -116,7 +116,7 @@ class BrokenCacheFileTest : public GalleryTest,
 
 TEST_P(BrokenCacheFileTest, IsAMissAndTheDownloadReplacesIt) {
     writeWholeFile(cache.fileOf(firstTitle), GetParam().bytes());
-    const std::string picture = jpegOfSize(1300);
+    const std::string picture = commentPaddedJpeg(1300);
     download(0, {picture});
     EXPECT_EQ(fileContents(cache.fileOf(firstTitle)), picture);
     EXPECT_EQ(clipboardImage().size(), QSize(40, 30));
@@ -126,15 +126,16 @@ INSTANTIATE_TEST_SUITE_P(
     CacheFiles, BrokenCacheFileTest,
     ::testing::Values(BrokenCacheCase{"empty", [] { return std::string(); }},
                       BrokenCacheCase{"notAPicture", [] { return std::string("text"); }},
-                      BrokenCacheCase{"cutShort", [] { return jpegOfSize(1000).substr(0, 500); }}),
+                      BrokenCacheCase{"cutShort",
+                                      [] { return commentPaddedJpeg(1000).substr(0, 500); }}),
     zanvik::testing::rowName);
 
 // Titles with "*" or "?" never come from our server (it stores their full-width forms); from
 // another server they are shown and copied but never touch the cache, so no pattern matches.
 TEST_F(GalleryTest, WildcardTitlesNeverMatchACacheFile) {
-    writeWholeFile(cache.fileOf("anything"), jpegOfSize(900));
+    writeWholeFile(cache.fileOf("anything"), commentPaddedJpeg(900));
     fillList("*,a?,x");
-    const std::string picture = jpegOfSize(1000);
+    const std::string picture = commentPaddedJpeg(1000);
     download(0, {picture});
     EXPECT_FALSE(fs::exists(cache.fileOf("*"))) << "not stored, not even under its literal name";
     EXPECT_EQ(clipboardImage().size(), QSize(40, 30)) << "but shown and copied";
@@ -150,12 +151,12 @@ TEST_P(UnsafeTitleTest, IsShownAndCopiedButNeverLooksUpNorWritesAFile) {
     const TitleCase& row = GetParam();
     const fs::path runDirectory = CacheFolder::runDirectory();
     const fs::path bait = runDirectory / "evil.jpg";
-    writeWholeFile(bait, jpegOfSize(900));
+    writeWholeFile(bait, commentPaddedJpeg(900));
     arrive("[reqimgtitle]" + row.gbkBytes + ",other");
     const auto before = fs::directory_iterator(runDirectory);
     std::vector<fs::path> runDirectoryBefore(begin(before), end(before));
 
-    const std::string picture = jpegOfSize(1100);
+    const std::string picture = commentPaddedJpeg(1100);
     select(0);
     EXPECT_EQ(sent(), "[reqimgdata]" + row.gbkBytes) << "the title goes out as it came";
     arrive(picture);
@@ -209,7 +210,7 @@ class UnkeptPictureTest : public GalleryTest, public ::testing::WithParamInterfa
 
 TEST_P(UnkeptPictureTest, IsCopiedAllTheSame) {
     GetParam().prepare(cache);
-    const std::string picture = jpegOfSize(1500);
+    const std::string picture = commentPaddedJpeg(1500);
     select(0);
     EXPECT_EQ(sent(), "[reqimgdata]" + gbk(firstTitle));
     arrive(picture);

@@ -23,7 +23,7 @@ std::string copiedCaption(std::string_view title) {
 }
 
 TEST_F(GalleryTest, PartsOf1000And1000And500AreCountedCachedShownAndCopied) {
-    const std::string picture = jpegOfSize(2500);
+    const std::string picture = commentPaddedJpeg(2500);
     select(0);
     EXPECT_EQ(sent(), "[reqimgdata]" + gbk(firstTitle));
     EXPECT_FALSE(listEnabled());
@@ -63,7 +63,7 @@ class JoinedArrivalTest : public GalleryTest, public ::testing::WithParamInterfa
 
 TEST_P(JoinedArrivalTest, KeepsEveryByteAndFinishesOnce) {
     const JoinedCase& row = GetParam();
-    const std::string picture = jpegOfSize(1500);
+    const std::string picture = commentPaddedJpeg(1500);
     ASSERT_LE(row.splitAt, picture.size());
     select(1);
     sent();
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
     zanvik::testing::rowName);
 
 TEST_F(GalleryTest, AListJoinedBeforeTheEndTagIsLeftAsTheEndTag) {
-    const std::string picture = jpegOfSize(1500);
+    const std::string picture = commentPaddedJpeg(1500);
     select(1);
     sent();
     arrive(picture);
@@ -120,7 +120,7 @@ TEST_F(GalleryTest, AListJoinedBeforeTheEndTagIsLeftAsTheEndTag) {
 }
 
 TEST_F(GalleryTest, ASecondEndTagOnlyWritesItsArrivalCaption) {
-    download(0, {jpegOfSize(2500)});
+    download(0, {commentPaddedJpeg(2500)});
     std::filesystem::remove(cache.fileOf(firstTitle));
     QGuiApplication::clipboard()->setText(QString::fromStdString(clipboardMarker));
     EXPECT_EQ(arrive("[/nextimgdata]"),
@@ -140,7 +140,7 @@ TEST_F(GalleryTest, StrayBytesAreAppendedAndAnsweredOnce) {
 }
 
 TEST_F(GalleryTest, PictureIsStoredUnderTheRequestedTitleWhenAListArrivesMeanwhile) {
-    const std::string picture = jpegOfSize(1200);
+    const std::string picture = commentPaddedJpeg(1200);
     select(2);
     sent();
     arrive(picture);
@@ -175,17 +175,19 @@ TEST_P(BrokenDownloadTest, IsNeitherCachedNorCopiedAndLeavesTheListUsable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Downloads, BrokenDownloadTest,
-    ::testing::Values(
-        BrokenCase{"endTagAlone", [] { return std::vector<std::string>{}; }},
-        BrokenCase{"notAPicture", [] { return std::vector<std::string>{"hello"}; }},
-        BrokenCase{"truncatedJpeg",
-                   [] { return std::vector<std::string>{jpegOfSize(2000).substr(0, 600)}; }}),
+    ::testing::Values(BrokenCase{"endTagAlone", [] { return std::vector<std::string>{}; }},
+                      BrokenCase{"notAPicture", [] { return std::vector<std::string>{"hello"}; }},
+                      BrokenCase{"truncatedJpeg",
+                                 [] {
+                                     return std::vector<std::string>{
+                                         commentPaddedJpeg(2000).substr(0, 600)};
+                                 }}),
     zanvik::testing::rowName);
 
 TEST_F(GalleryTest, DisconnectionDuringADownloadLeavesTheBusyStateAndCachesNothing) {
     select(0);
     sent();
-    arrive(jpegOfSize(1000).substr(0, 500));
+    arrive(commentPaddedJpeg(1000).substr(0, 500));
     sent();
     server.close();
     ASSERT_TRUE(pumpUntil([this] { return caption() == "服务器连接已断开。"; }, 5s));
@@ -242,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Limits, DownloadLimitTest,
                          zanvik::testing::rowName);
 
 TEST_F(GalleryTest, AnEndTagNoRequestAskedForShowsAndCopiesButStoresNothing) {
-    processState().downloadBuffer = ByteBuffer::fromString(jpegOfSize(900));
+    processState().downloadBuffer = ByteBuffer::fromString(commentPaddedJpeg(900));
     arrive("[/nextimgdata]");
     EXPECT_EQ(clipboardImage().size(), QSize(40, 30));
     EXPECT_TRUE(cache.names().empty());

@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(StreamedGalleryTest, APictureIsOneRequestAndShowsItsProgressPerArrival) {
-    const std::string picture = jpegOfSize(2500);
+    const std::string picture = commentPaddedJpeg(2500);
     const std::string whole = frame(FrameKind::picture, picture);
     requestFirst();
     // Three arrivals: the caption counts each arrival's bytes and what came before it.
@@ -69,7 +69,7 @@ TEST_F(StreamedGalleryTest, AListHoldsEveryTitle) {
 // Whatever goes wrong in the middle of a picture: a clear caption, nothing cached or copied,
 // the list usable, "按钮1" enabled, and the connection no longer used.
 TEST_F(StreamedGalleryTest, ABrokenOrUnfinishedPictureIsNeitherCachedNorCopied) {
-    const std::string picture = jpegOfSize(2500);
+    const std::string picture = commentPaddedJpeg(2500);
     const struct {
         const char* name;
         std::string bytes;   // what the server sends after the request

@@ -49,7 +49,7 @@ std::vector<std::string> CacheFolder::names() const {
     return names;
 }
 
-std::string jpegOfSize(std::size_t size, int width, int height) {
+std::string commentPaddedJpeg(std::size_t size, int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(QColor(30, 140, 200));
     QByteArray encoded;

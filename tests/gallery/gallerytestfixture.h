@@ -41,8 +41,9 @@ private:
 };
 
 // A JPEG of exactly `size` bytes (at least about 700) that decodes to width × height pixels:
-// a small encoded picture padded with a comment segment.
-std::string jpegOfSize(std::size_t size, int width = 40, int height = 30);
+// a small encoded picture padded with a comment segment inside it (unlike the server tests'
+// jpegOfSize, whose padding follows the end-of-image marker).
+std::string commentPaddedJpeg(std::size_t size, int width = 40, int height = 30);
 void writeWholeFile(const std::filesystem::path& path, std::string_view bytes);
 // GBK bytes of a UTF-8 text, as a string for the wire.
 std::string gbk(std::string_view utf8);

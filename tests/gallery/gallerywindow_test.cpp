@@ -59,10 +59,9 @@ TEST(GalleryDefinition, BackgroundIsTheCompiledIn640By640Illustration) {
 // another loopback address is reached through it, and a value that cannot be used is a dead
 // server, at once.
 TEST(GallerySetting, TheWindowConnectsWhereTheUsersSettingSays) {
+    // In a network of its own (zanvik_test WORLD): the port is free.
     LoopbackListener server(16, protocol::SERVER_PORT, "127.0.0.2");
-    if (server.port() == 0) {
-        GTEST_SKIP() << "port " << protocol::SERVER_PORT << " on 127.0.0.2 is taken";
-    }
+    ASSERT_NE(server.port(), 0) << "cannot listen on 127.0.0.2:" << protocol::SERVER_PORT;
     const struct {
         const char* value;
         bool connects;

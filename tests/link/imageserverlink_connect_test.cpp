@@ -1,7 +1,7 @@
 #include "link/connecttoserver.h"
 #include "link/imageserverlink.h"
-#include "protocol/protocolconstants.h"
 #include "link/serveraddress.h"
+#include "protocol/protocolconstants.h"
 #include "tests/link/eventpump.h"
 #include "tests/link/linkconnection.h"
 #include "tests/link/settingsfolder.h"
@@ -170,15 +170,16 @@ TEST(ImageServerLinkConnect, DestroyingTheLinkEndsTheConnectionWithoutEvents) {
     EXPECT_EQ(counts.disconnects, 0);
 }
 
+// Without a settings file the program connects to the server on this machine, 127.0.0.1, at the
+// program's port (README), unless the build was configured with another SERVER_ADDRESS. The
+// expected address is not taken from the constant under test. The case runs in a network of its
+// own (zanvik_test WORLD): the port is free.
 TEST(ImageServerLinkConnect, ConnectToServerUsesTheBuildAddressAndPort) {
-    const std::string_view address = protocol::SERVER_ADDRESS;
-    if (address != "127.0.0.1" && address != "localhost") {
-        GTEST_SKIP() << "tests connect to loopback only; this build's server is elsewhere";
-    }
-    LoopbackListener server(16, protocol::SERVER_PORT);
-    if (server.port() == 0) {
-        GTEST_SKIP() << "the server port is taken on this machine";
-    }
+#ifdef ZANVIK_BUILT_FOR_ANOTHER_SERVER
+    GTEST_SKIP() << "this build was configured with another default server (SERVER_ADDRESS)";
+#endif
+    LoopbackListener server(16, protocol::SERVER_PORT, "127.0.0.1");
+    ASSERT_NE(server.port(), 0) << "cannot listen on 127.0.0.1:" << protocol::SERVER_PORT;
     const testing::SettingsFolder noSettings; // the build's default, whatever the user set
     ImageServerLink link;
     EXPECT_TRUE(protocol::connectToServer(link));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <sys/ioctl.h>
 #include <thread>
 #include <vector>
 
@@ -129,7 +130,15 @@ TEST(ImageServerLinkSend, DestroyingTheLinkReleasesABlockedSenderAndLaterSendsFa
     std::thread worker([&] {
         blockedSendResult = sender.sendBytes(ByteBuffer::fromString(std::string(64 << 20, 'x')));
     });
-    std::this_thread::sleep_for(200ms); // the worker now waits for the peer, which never reads
+    // Once bytes reach the peer, which never reads, the worker is inside its send and cannot
+    // finish it: 64 MiB do not fit in the sockets' buffers.
+    int waiting = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while ((::ioctl(peer.fd(), FIONREAD, &waiting) != 0 || waiting == 0) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_GT(waiting, 0) << "the worker's send never started";
     const auto start = std::chrono::steady_clock::now();
     link.reset();
     worker.join();

@@ -6,17 +6,19 @@
 #include "link/hostname.h"
 #include "link/imageserverlink.h"
 #include "link/namelookup.h"
-#include "protocol/protocolconstants.h"
 #include "link/serveraddress.h"
 #include "link/serversetting.h"
 #include "link/settingsfile.h"
+#include "protocol/protocolconstants.h"
 #include "tests/link/settingsfolder.h"
 #include "tests/support/loopbacklistener.h"
 
 #include <arpa/inet.h>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -145,7 +147,15 @@ TEST(NameLookup, GivesTheResolversAnswer) {
         link::lookUpWithin("any", 2s, [](const std::string&) { return std::optional<in_addr>(); }));
 }
 
+// The threads of this process now.
+std::size_t threadCount() {
+    std::error_code error;
+    const std::filesystem::directory_iterator tasks("/proc/self/task", error);
+    return error ? 0 : static_cast<std::size_t>(std::distance(tasks, {}));
+}
+
 TEST(NameLookup, ABlockedResolverIsGivenUpAfterTheLimit) {
+    const std::size_t threadsBefore = threadCount();
     std::atomic<bool> resolverEnded = false;
     const auto started = std::chrono::steady_clock::now();
     const auto found = link::lookUpWithin("any", 200ms, [&resolverEnded](const std::string&) {
@@ -159,20 +169,19 @@ TEST(NameLookup, ABlockedResolverIsGivenUpAfterTheLimit) {
     EXPECT_FALSE(found) << "a late answer is dropped";
     EXPECT_GE(waited, 200ms);
     EXPECT_LT(waited, 1000ms);
-    // The abandoned thread finishes by itself; wait for it so that it ends within this test.
+    // The abandoned thread finishes by itself; wait until it has ended, so within this test.
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!resolverEnded && std::chrono::steady_clock::now() < deadline) {
+    while (threadCount() > threadsBefore && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_TRUE(resolverEnded);
-    std::this_thread::sleep_for(50ms); // its last steps after the flag
+    EXPECT_EQ(threadCount(), threadsBefore) << "the resolver's thread did not end";
 }
 
+// These cases run in a network of their own (zanvik_test WORLD): the program's port is free.
 TEST(ConnectToServer, ReachesTheServerTheSettingNames) {
     LoopbackListener server(16, protocol::SERVER_PORT, "127.0.0.2");
-    if (server.port() == 0) {
-        GTEST_SKIP() << "port " << protocol::SERVER_PORT << " on 127.0.0.2 is taken";
-    }
+    ASSERT_NE(server.port(), 0) << "cannot listen on 127.0.0.2:" << protocol::SERVER_PORT;
     const SettingsFolder folder;
     folder.writeSettings("# the group's server\nserver = 127.0.0.2\n");
     ImageServerLink link;

@@ -1,6 +1,5 @@
 #include "tests/link/settingsfolder.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -8,21 +7,7 @@ namespace zanvik::testing {
 
 namespace fs = std::filesystem;
 
-SettingsFolder::SettingsFolder() {
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-        hadOld_ = true;
-        old_ = old;
-    }
-    ::setenv("XDG_CONFIG_HOME", folder_.path().c_str(), 1);
-}
-
-SettingsFolder::~SettingsFolder() {
-    if (hadOld_) {
-        ::setenv("XDG_CONFIG_HOME", old_.c_str(), 1);
-    } else {
-        ::unsetenv("XDG_CONFIG_HOME");
-    }
-}
+SettingsFolder::SettingsFolder() : pointed_{{"XDG_CONFIG_HOME", folder_.path().c_str()}} {}
 
 fs::path SettingsFolder::settingsFile() const {
     return folder_.native("zanvik") / "zanvik.conf";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/environmentoverride.h"
 #include "tests/support/scratchfolder.h"
 
 #include <filesystem>
@@ -13,7 +14,6 @@ namespace zanvik::testing {
 class SettingsFolder final {
 public:
     SettingsFolder();
-    ~SettingsFolder();
     SettingsFolder(const SettingsFolder&) = delete;
     SettingsFolder& operator=(const SettingsFolder&) = delete;
 
@@ -23,8 +23,7 @@ public:
 
 private:
     ScratchFolder folder_{"zanvik-settings"};
-    bool hadOld_ = false;
-    std::string old_;
+    EnvironmentOverride pointed_;
 };
 
 } // namespace zanvik::testing

@@ -2,7 +2,6 @@
 #include "protocol/arrivals.h"
 #include "protocol/messages.h"
 #include "protocol/protocolconstants.h"
-#include "link/serveraddress.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -122,8 +121,8 @@ TEST(ProtocolTitleListFrom, DropsThirteenBytesAndSplitsAtCommas) {
     }
 }
 
-TEST(ProtocolSettings, ServerAddressIsTheBuildSetting) {
-    EXPECT_EQ(SERVER_ADDRESS, ZANVIK_EXPECTED_SERVER_ADDRESS);
+// Where the build's default address leads is checked by connecting (link_serversetting_test).
+TEST(ProtocolSettings, PortAndChunkSizeAreFixed) {
     EXPECT_EQ(SERVER_PORT, 11342);
     EXPECT_EQ(CHUNK_SIZE, 2000);
 }

@@ -1,4 +1,5 @@
 #include "server/downloadparts.h"
+#include "tests/support/byteview.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -6,9 +7,7 @@
 namespace zanvik::server {
 namespace {
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using ::zanvik::testing::bytesOf;
 
 TEST(DownloadParts, CutsBeforeATagThatTheClientWouldSee) {
     const struct {

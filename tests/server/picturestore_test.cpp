@@ -2,15 +2,14 @@
 #include "server/picturestore.h"
 #include "server/titlelist.h"
 #include "serverfixture.h"
+#include "tests/support/byteview.h"
 
 #include <gtest/gtest.h>
 
 namespace zanvik::server::testing {
 namespace {
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using ::zanvik::testing::bytesOf;
 
 // The store lists every title; the tagged protocol's reply is cut from it at a title's end so
 // that it stays within one arrival.

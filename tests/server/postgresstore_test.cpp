@@ -9,6 +9,7 @@
 #include "server/storeopening.h"
 #include "serverfixture.h"
 #include "testpictures.h"
+#include "tests/support/byteview.h"
 #include "tests/support/filecontents.h"
 
 #include <algorithm>
@@ -24,9 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using ::zanvik::testing::bytesOf;
 
 std::string textOf(const PictureBytes& bytes) {
     return bytes == nullptr ? "<none>" : std::string(bytes->begin(), bytes->end());

@@ -3,15 +3,14 @@
 #include "server/memorycatalog.h"
 #include "server/session.h"
 #include "tests/server/testpictures.h"
+#include "tests/support/byteview.h"
 
 #include <gtest/gtest.h>
 
 namespace zanvik::server {
 namespace {
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using ::zanvik::testing::bytesOf;
 
 std::string joined(const Session::Output& out) {
     std::string all;

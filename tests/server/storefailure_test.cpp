@@ -4,6 +4,7 @@
 #include "server/memorycatalog.h"
 #include "server/session.h"
 #include "tests/server/testpictures.h"
+#include "tests/support/byteview.h"
 
 #include <gtest/gtest.h>
 
@@ -45,9 +46,7 @@ public:
     void markSeeded() override {}
 };
 
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using ::zanvik::testing::bytesOf;
 
 TEST(StoreFailure, EveryMessageThatNeedsTheStoreClosesTheConnection) {
     const std::string_view messages[] = {"[reqimgtitle]", "[reqimgdata]pic", "[reqimgdata]other"};

@@ -1,4 +1,5 @@
 #include "server/uploadassembler.h"
+#include "tests/support/byteview.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -9,9 +10,7 @@ namespace {
 
 using State = UploadAssembler::State;
 
-std::span<const std::uint8_t> bytesOf(const std::string& text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
+using ::zanvik::testing::bytesOf;
 
 std::string pattern(std::size_t size, char first = 'a') {
     std::string bytes;

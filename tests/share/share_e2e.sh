@@ -39,7 +39,7 @@ open_tile 4 "连接图片服务器成功" "tile 4 opened no connected share wind
 share=$opened
 xdotool search --onlyvisible --name "^Zanvik1.2\$" >/dev/null 2>&1 ||
   fail "MainWindow did not stay visible behind the share window"
-sleep 0.3
+wait_for_focus "$share" || fail "the share window never got the keyboard focus"
 
 # The title box (106, 20), 224 × 24.
 click_at 218 32
@@ -49,13 +49,13 @@ xdotool type --delay 20 "$title"
 click_at 290 125
 # xdotool takes the caption as a regular expression: the brackets are escaped.
 dialog_caption='选择图片\(仅支持jpg格式\)'
-wait_for_window "$dialog_caption" >/dev/null || fail "the browse button opened no dialog"
-sleep 0.5
+dialog=$(wait_for_window "$dialog_caption") || fail "the browse button opened no dialog"
+wait_for_focus "$dialog" || fail "the dialog never got the keyboard focus"
 xdotool type --delay 10 "$picture"
-sleep 0.2
 xdotool key Return
 wait_until_gone "$dialog_caption" || fail "the dialog did not take the typed path"
-sleep 0.3
+# The handler that opened the dialog reads the chosen file before the program takes the next
+# input, the click below.
 
 # The send button (32, 216), 96 × 32.
 click_at 80 232

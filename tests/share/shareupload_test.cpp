@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string bytesOf(const ByteBuffer& buffer, std::int32_t from, std::int32_t count) {
+std::string sliceOf(const ByteBuffer& buffer, std::int32_t from, std::int32_t count) {
     return std::string(buffer.asStringView().substr(static_cast<std::size_t>(from),
                                                     static_cast<std::size_t>(count)));
 }
@@ -69,7 +69,7 @@ TEST_F(ShareUploadTest, ChunksOfAtMost2000BytesWithProgressCaptions) {
         for (const std::string& expectedCaption : c.captions) {
             serverSends("[nextimg]");
             const std::int32_t chunk = std::min(2000, c.size - sent);
-            EXPECT_EQ(receive(static_cast<std::size_t>(chunk)), bytesOf(picture, sent, chunk));
+            EXPECT_EQ(receive(static_cast<std::size_t>(chunk)), sliceOf(picture, sent, chunk));
             sent += chunk;
             EXPECT_TRUE(captionBecomes(expectedCaption)) << caption();
             EXPECT_EQ(processState().uploadBuffer.length(), c.size - sent);
@@ -92,7 +92,7 @@ TEST_F(ShareUploadTest, OneArrivalWithBothTagsSendsStartThenFirstChunk) {
     choose(picture);
     startUpload("两个");
     serverSends("[nexttitle][nextimg]");
-    EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(picture, 0, 2000));
+    EXPECT_EQ(receive(5 + 2000), "[img]" + sliceOf(picture, 0, 2000));
     EXPECT_TRUE(captionBecomes("已发送：2500/500/80%"));
 }
 
@@ -118,7 +118,7 @@ TEST_F(ShareUploadTest, DisconnectionIsShownAndTheRestStays) {
     receive(5 + 2000);
     peer.close();
     EXPECT_TRUE(captionBecomes("与图片服务器连接断开"));
-    EXPECT_EQ(processState().uploadBuffer, ByteBuffer::fromString(bytesOf(picture, 2000, 3000)));
+    EXPECT_EQ(processState().uploadBuffer, ByteBuffer::fromString(sliceOf(picture, 2000, 3000)));
     EXPECT_EQ(processState().uploadTotal, 5000);
 }
 
@@ -133,13 +133,13 @@ TEST_F(ShareUploadTest, SecondPressDuringAnUploadStartsNoOtherOne) {
     EXPECT_EQ(caption(), "正在上传，请稍候");
     EXPECT_EQ(receiveUntilQuiet(), "");
     serverSends("[nexttitle][nextimg]");
-    EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(picture, 0, 2000));
+    EXPECT_EQ(receive(5 + 2000), "[img]" + sliceOf(picture, 0, 2000));
     // While the chunks go out.
     press(share::sendButtonName);
     EXPECT_EQ(caption(), "正在上传，请稍候");
     EXPECT_EQ(receiveUntilQuiet(), "") << "no second title among the chunks";
     serverSends("[nextimg]");
-    EXPECT_EQ(receive(1000), bytesOf(picture, 2000, 1000));
+    EXPECT_EQ(receive(1000), sliceOf(picture, 2000, 1000));
     serverSends("[nextimg]");
     EXPECT_EQ(receive(6), "[/img]");
     // Ended: the button starts the next upload again.
@@ -178,7 +178,7 @@ TEST_F(ShareUploadTest, AReconnectEndsTheWaitingUpload) {
     EXPECT_FALSE(share::shareClient(*window).uploadUnderWay());
     startUpload("新"); // not refused with "正在上传，请稍候"
     serverSends("[nexttitle][nextimg]");
-    EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(patternBytes(3000), 0, 2000));
+    EXPECT_EQ(receive(5 + 2000), "[img]" + sliceOf(patternBytes(3000), 0, 2000));
     EXPECT_TRUE(oldPeer.seesClose(2s));
 }
 
@@ -248,10 +248,10 @@ TEST_F(ShareUploadTest, NoTotalGivesASaneFigure) {
     const ByteBuffer picture = patternBytes(3000);
     choose(picture);
     serverSends("[nextimg]");
-    EXPECT_EQ(receive(2000), bytesOf(picture, 0, 2000));
+    EXPECT_EQ(receive(2000), sliceOf(picture, 0, 2000));
     EXPECT_TRUE(captionBecomes("已发送：0/1000/0%")) << caption();
     serverSends("[nextimg]");
-    EXPECT_EQ(receive(1000), bytesOf(picture, 2000, 1000));
+    EXPECT_EQ(receive(1000), sliceOf(picture, 2000, 1000));
     EXPECT_TRUE(captionBecomes("已发送：0/0/100%")) << caption();
 }
 
@@ -285,7 +285,8 @@ TEST_F(ShareUploadTest, WorkerOutlivingTheWindowSendsNothing) {
     });
     EXPECT_TRUE(pumpUntil([&] { return done.load(); }, 5s));
     worker.join();
-    pumpFor(50ms);
+    // Everything the server gets until the connection ends is kept: it must be nothing.
+    EXPECT_EQ(peer.receiveUntilQuiet(2s), "") << "bytes reached the server for a closed window";
     EXPECT_TRUE(peer.seesClose(2s));
     EXPECT_FALSE(sender.sendBytes(ByteBuffer::fromString("x"))) << "the link is gone";
 }
@@ -324,21 +325,21 @@ TEST_F(ShareUploadTest, ASecondUploadSendsTheWholeChosenFileAgain) {
         const std::string expected = "[title]" + std::string(gbkFromUtf8(title).bytes());
         ASSERT_EQ(receive(expected.size()), expected);
         serverSends("[nexttitle][nextimg]");
-        EXPECT_EQ(receive(5 + 2000), "[img]" + bytesOf(picture, 0, 2000));
+        EXPECT_EQ(receive(5 + 2000), "[img]" + sliceOf(picture, 0, 2000));
         EXPECT_EQ(processState().uploadTotal, 4500) << "the whole picture";
     };
     uploadWhole("一");
     serverSends("[nextimg]");
-    EXPECT_EQ(receive(2000), bytesOf(picture, 2000, 2000));
+    EXPECT_EQ(receive(2000), sliceOf(picture, 2000, 2000));
     serverSends("[nextimg]");
-    EXPECT_EQ(receive(500), bytesOf(picture, 4000, 500));
+    EXPECT_EQ(receive(500), sliceOf(picture, 4000, 500));
     serverSends("[nextimg]");
     EXPECT_EQ(receive(6), "[/img]");
     EXPECT_TRUE(processState().uploadBuffer.empty()) << "consumed";
 
     uploadWhole("二"); // after a whole upload
     serverSends("[nextimg]");
-    EXPECT_EQ(receive(2000), bytesOf(picture, 2000, 2000));
+    EXPECT_EQ(receive(2000), sliceOf(picture, 2000, 2000));
     peer.reset(); // the connection breaks with 500 bytes left
     ASSERT_TRUE(captionBecomes("与图片服务器连接断开"));
     press(share::reconnectButtonName);

@@ -1,6 +1,5 @@
 #include "foundation/services/bmpfile.h"
 #include "foundation/services/widgetcapture.h"
-#include "tests/foundation/services/qtapplication.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -75,7 +74,6 @@ protected:
         caption->raise();
         window.show();
     }
-    QApplication& application = testing::qtApplication();
     QWidget window;
     QWidget* container = nullptr;
     QWidget* picture = nullptr;
@@ -164,7 +162,6 @@ TEST_F(CaptureTest, NoWidgetOrAnEmptyOneGivesNothing) {
 }
 
 TEST(BmpEncodingTest, RowsArePaddedWithZerosToFourBytes) {
-    testing::qtApplication();
     const struct {
         int width;
         int rowBytes;

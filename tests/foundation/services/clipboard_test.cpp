@@ -1,6 +1,5 @@
 #include "foundation/services/bmpfile.h"
 #include "foundation/services/clipboard.h"
-#include "tests/foundation/services/qtapplication.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -32,10 +31,7 @@ ByteBuffer encoded(const QImage& image, const char* format) {
 
 class ClipboardTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        testing::qtApplication();
-        clipboard()->setText("earlier contents");
-    }
+    void SetUp() override { clipboard()->setText("earlier contents"); }
     static QClipboard* clipboard() { return QGuiApplication::clipboard(); }
 };
 

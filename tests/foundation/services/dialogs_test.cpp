@@ -2,7 +2,6 @@
 #include "foundation/services/openfiledialog.h"
 #include "foundation/values/gbkcodec.h"
 #include "tests/foundation/services/dialogwatcher.h"
-#include "tests/foundation/services/qtapplication.h"
 #include "tests/support/scratchfolder.h"
 
 #include <QApplication>
@@ -23,7 +22,6 @@ using testing::answerFileDialog;
 using testing::whenDialogAppears;
 
 TEST(MessageBoxTest, ShowsTextIconAndCaptionModalWithoutOwner) {
-    testing::qtApplication();
     const struct {
         Text caption;
         std::int32_t style;
@@ -61,7 +59,6 @@ TEST(MessageBoxTest, ShowsTextIconAndCaptionModalWithoutOwner) {
 }
 
 TEST(MessageBoxTest, ReportsTheButtonPressed) {
-    testing::qtApplication();
     const auto watcher = whenDialogAppears<QMessageBox>(
         [](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
     EXPECT_EQ(showMessageBox("?", messagebox::yesNo | messagebox::iconQuestion, "q"),
@@ -94,7 +91,6 @@ TEST(FilterTextTest, BecomesQtFilters) {
 class OpenFileDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        testing::qtApplication();
         std::ofstream(folder.native("照片.jpg")) << "x";
         std::ofstream(folder.native("other.jpg")) << "y";
         dialog.title = gbkFromUtf8("选择图片");

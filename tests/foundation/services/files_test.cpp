@@ -36,10 +36,6 @@ std::string readNative(const fs::path& path) {
     return bytes;
 }
 
-ByteBuffer bytesOf(std::string_view text) {
-    return ByteBuffer::fromString(text);
-}
-
 class FileServicesTest : public ::testing::Test {
 protected:
     ScratchFolder folder;
@@ -53,14 +49,14 @@ protected:
 
 TEST_F(FileServicesTest, ReadGivesTheWholeFileZeroBytesIncluded) {
     EXPECT_EQ(readFileBytes(folder.text("picture.jpg")),
-              bytesOf(std::string_view("\xFF\xD8\0\x01zz", 6)));
+              ByteBuffer::fromString(std::string_view("\xFF\xD8\0\x01zz", 6)));
 }
 
 TEST_F(FileServicesTest, PathTextIsGbkAndNamesTheUtf8FileOnDisk) {
     const Text path = folder.text("图片[1].jpg");
     ASSERT_NE(path.bytes().find('\xCD'), std::string_view::npos) << "the path Text must be GBK";
-    EXPECT_EQ(readFileBytes(path), bytesOf("chinese"));
-    ASSERT_TRUE(writeFileBytes(folder.text("写.bin"), bytesOf("x")));
+    EXPECT_EQ(readFileBytes(path), ByteBuffer::fromString("chinese"));
+    ASSERT_TRUE(writeFileBytes(folder.text("写.bin"), ByteBuffer::fromString("x")));
     EXPECT_EQ(readNative(folder.native("写.bin")), "x");
 }
 
@@ -82,10 +78,10 @@ TEST_F(FileServicesTest, ReadFailuresGiveAnEmptyBuffer) {
 
 TEST_F(FileServicesTest, WriteJoinsTheBuffersSkippingEmptyOnesAndTruncates) {
     const Text path = folder.text("picture.jpg");
-    ASSERT_TRUE(
-        writeFileBytes(path, bytesOf("ab"), ByteBuffer(), bytesOf(std::string_view("\0c", 2))));
+    ASSERT_TRUE(writeFileBytes(path, ByteBuffer::fromString("ab"), ByteBuffer(),
+                               ByteBuffer::fromString(std::string_view("\0c", 2))));
     EXPECT_EQ(readNative(folder.native("picture.jpg")), std::string("ab\0c", 4));
-    ASSERT_TRUE(writeFileBytes(path, bytesOf("z")));
+    ASSERT_TRUE(writeFileBytes(path, ByteBuffer::fromString("z")));
     EXPECT_EQ(readNative(folder.native("picture.jpg")), "z");
 }
 
@@ -105,7 +101,7 @@ TEST_F(FileServicesTest, WriteFailuresGiveFalseAndCreateNothing) {
         {"empty path", Text()},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(writeFileBytes(c.path, bytesOf("data"))) << c.what;
+        EXPECT_FALSE(writeFileBytes(c.path, ByteBuffer::fromString("data"))) << c.what;
     }
     EXPECT_FALSE(fs::exists(folder.native("nowhere")));
     EXPECT_TRUE(fs::is_directory(folder.native("images")));
@@ -123,7 +119,8 @@ TEST_F(FileServicesTest, NamedPipesAreRefusedWithoutWaitingForTheOtherEnd) {
         int otherEnd; // how the test opens the other end to free a call that waits
     } cases[] = {
         {"read", [&] { return readFileBytes(path).empty(); }, O_WRONLY | O_NONBLOCK},
-        {"write", [&] { return !writeFileBytes(path, bytesOf("x")); }, O_RDONLY | O_NONBLOCK},
+        {"write", [&] { return !writeFileBytes(path, ByteBuffer::fromString("x")); },
+         O_RDONLY | O_NONBLOCK},
     };
     for (const auto& c : cases) {
         std::future<bool> call = std::async(std::launch::async, c.refused);
@@ -147,11 +144,12 @@ TEST_F(FileServicesTest, WriteNeverFollowsALinkAtTheFileName) {
     fs::create_symlink(folder.native("target.txt"), folder.native("a1.jpg"));
     fs::create_symlink(folder.native("made-by-link.txt"), folder.native("b1.jpg"));
     for (const char* name : {"a1.jpg", "b1.jpg"}) {
-        EXPECT_FALSE(writeFileBytes(folder.text(name), bytesOf("capture"))) << name;
+        EXPECT_FALSE(writeFileBytes(folder.text(name), ByteBuffer::fromString("capture"))) << name;
     }
     EXPECT_EQ(readNative(folder.native("target.txt")), "keep");
     EXPECT_FALSE(fs::exists(folder.native("made-by-link.txt")));
-    EXPECT_EQ(readFileBytes(folder.text("a1.jpg")), bytesOf("keep")) << "reading follows links";
+    EXPECT_EQ(readFileBytes(folder.text("a1.jpg")), ByteBuffer::fromString("keep"))
+        << "reading follows links";
 }
 
 TEST_F(FileServicesTest, DeleteRemovesFilesOnly) {

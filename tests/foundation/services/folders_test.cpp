@@ -2,7 +2,7 @@
 #include "foundation/services/folders.h"
 #include "foundation/values/gbkcodec.h"
 #include "foundation/values/operations.h"
-#include "tests/foundation/services/qtapplication.h"
+#include "tests/support/environmentoverride.h"
 #include "tests/support/scratchfolder.h"
 
 #include <QCoreApplication>
@@ -23,39 +23,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A user id that is not ours, for folders that another local user made (only root can give a
-// folder away, so those cases run only as root).
+// A user id that is not ours, for folders that another local user made. Only root can give a
+// folder away: those cases skip, saying so, when not run as root.
 constexpr uid_t otherUser = 65534;
 
-// Sets (or, with nullptr, unsets) environment variables for one case and restores them.
-class EnvironmentOverride final {
-public:
-    EnvironmentOverride(std::initializer_list<std::pair<const char*, const char*>> values) {
-        for (const auto& [name, value] : values) {
-            const char* old = std::getenv(name);
-            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-            if (value != nullptr) {
-                ::setenv(name, value, 1);
-            } else {
-                ::unsetenv(name);
-            }
-        }
-    }
-    EnvironmentOverride(const EnvironmentOverride&) = delete;
-    EnvironmentOverride& operator=(const EnvironmentOverride&) = delete;
-    ~EnvironmentOverride() {
-        for (const auto& [name, old] : saved_) {
-            if (old) {
-                ::setenv(name.c_str(), old->c_str(), 1);
-            } else {
-                ::unsetenv(name.c_str());
-            }
-        }
-    }
+// Gives a folder to otherUser; false when this process may not (not root).
+bool giveAway(const fs::path& folder) {
+    return ::geteuid() == 0 && ::chown(folder.c_str(), otherUser, otherUser) == 0;
+}
 
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using testing::EnvironmentOverride;
 
 unsigned modeOf(const fs::path& path) {
     struct stat status {};
@@ -68,9 +45,19 @@ std::string ownFolderName() {
 
 class FoldersTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        testing::qtApplication();
-        base = fs::canonical(scratch.path()).string();
+    void SetUp() override { base = fs::canonical(scratch.path()).string(); }
+    // What was planted at the private folder's name is refused, left as it was, and nothing is
+    // made where a planted link points.
+    void expectRefusedAndLeftAsItWas(const char* what) const {
+        const fs::path own = scratch.native(ownFolderName());
+        const unsigned plantedMode = modeOf(own);
+        {
+            const EnvironmentOverride environment{{"XDG_RUNTIME_DIR", nullptr},
+                                                  {"TMPDIR", base.c_str()}};
+            EXPECT_TRUE(tempFolder().empty()) << what;
+        }
+        EXPECT_EQ(modeOf(own), plantedMode) << what << ": left as it was";
+        EXPECT_FALSE(fs::exists(scratch.native("bait/zanvik"))) << what;
     }
     void makeFolder(const std::string& name, fs::perms mode) {
         fs::create_directories(scratch.native(name));
@@ -136,17 +123,23 @@ TEST_F(FoldersTest, RuntimeFolderIsTakenOnlyWhenPrivate) {
         {"relative", fallback},
         {"", fallback},
     };
-    if (::geteuid() == 0) {
-        makeFolder("others", fs::perms::owner_all);
-        ASSERT_EQ(::chown(scratch.native("others").c_str(), otherUser, otherUser), 0);
-        cases.push_back({base + "/others", fallback});
-    }
     for (const Case& c : cases) {
         const EnvironmentOverride environment{
             {"XDG_RUNTIME_DIR", c.runtime.empty() ? nullptr : c.runtime.c_str()},
             {"TMPDIR", base.c_str()}};
         EXPECT_EQ(tempFolder(), gbkFromUtf8(c.expected)) << c.runtime;
     }
+}
+
+TEST_F(FoldersTest, RuntimeFolderOfAnotherUserIsNotTaken) {
+    makeFolder("others", fs::perms::owner_all);
+    if (!giveAway(scratch.native("others"))) {
+        GTEST_SKIP() << "only root can give a folder to another user";
+    }
+    const std::string others = base + "/others";
+    const EnvironmentOverride environment{{"XDG_RUNTIME_DIR", others.c_str()},
+                                          {"TMPDIR", base.c_str()}};
+    EXPECT_EQ(tempFolder(), gbkFromUtf8(base + "/" + ownFolderName() + "/"));
 }
 
 // Another local user may have made the folder's name in the shared temporary folder before
@@ -158,56 +151,43 @@ TEST_F(FoldersTest, TempFolderRefusesWhatAnotherUserCouldHavePlanted) {
     const struct {
         const char* what;
         std::function<void()> plant;
-        bool asRootOnly;
     } cases[] = {
         {"a folder that others may read",
          [&] {
              fs::create_directory(own);
              fs::permissions(own, fs::perms::owner_all | fs::perms::others_read |
                                       fs::perms::others_exec);
-         },
-         false},
+         }},
         {"a folder that others may write",
          [&] {
              fs::create_directory(own);
              fs::permissions(own, fs::perms::all);
-         },
-         false},
+         }},
         {"a link to a private folder",
          [&] {
              fs::create_directory(bait);
              fs::permissions(bait, fs::perms::owner_all);
              fs::create_directory_symlink(bait, own);
-         },
-         false},
-        {"a dangling link", [&] { fs::create_directory_symlink(bait, own); }, false},
-        {"a file", [&] { std::ofstream(own) << "x"; }, false},
-        {"another user's private folder",
-         [&] {
-             fs::create_directory(own);
-             fs::permissions(own, fs::perms::owner_all);
-             if (::chown(own.c_str(), otherUser, otherUser) != 0) {
-                 ADD_FAILURE() << "chown failed";
-             }
-         },
-         true},
+         }},
+        {"a dangling link", [&] { fs::create_directory_symlink(bait, own); }},
+        {"a file", [&] { std::ofstream(own) << "x"; }},
     };
     for (const auto& c : cases) {
-        if (c.asRootOnly && ::geteuid() != 0) {
-            continue;
-        }
         c.plant();
-        const unsigned plantedMode = modeOf(own);
-        {
-            const EnvironmentOverride environment{{"XDG_RUNTIME_DIR", nullptr},
-                                                  {"TMPDIR", base.c_str()}};
-            EXPECT_TRUE(tempFolder().empty()) << c.what;
-        }
-        EXPECT_EQ(modeOf(own), plantedMode) << c.what << ": left as it was";
-        EXPECT_FALSE(fs::exists(scratch.native("bait/zanvik"))) << c.what;
+        expectRefusedAndLeftAsItWas(c.what);
         fs::remove_all(own);
         fs::remove_all(bait);
     }
+}
+
+TEST_F(FoldersTest, TempFolderRefusesAnotherUsersPrivateFolder) {
+    const fs::path own = scratch.native(ownFolderName());
+    fs::create_directory(own);
+    fs::permissions(own, fs::perms::owner_all);
+    if (!giveAway(own)) {
+        GTEST_SKIP() << "only root can give a folder to another user";
+    }
+    expectRefusedAndLeftAsItWas("another user's private folder");
 }
 
 // A link planted at a capture file's name in the temporary folder is not followed.
@@ -233,7 +213,6 @@ TEST_F(FoldersTest, PictureCacheIsBesideTheProgramWhenItsFolderCanBeWritten) {
     EXPECT_FALSE(fs::exists(scratch.native("build/images"))) << "never made beside the program";
     EXPECT_FALSE(fs::exists(scratch.native("cache")));
 
-    testing::qtApplication();
     EXPECT_EQ(pictureCacheFolder(), concatText(runDirectory(), Text("/images")))
         << "this test program runs from the build tree";
 }
@@ -332,7 +311,6 @@ TEST(FolderNamesTest, ProgramFileFolderIsCutAtTheLastSeparator) {
 }
 
 TEST(FolderNamesTest, RunDirectoryIsTheFolderOfThisProgram) {
-    testing::qtApplication();
     const Text folder = runDirectory();
     EXPECT_EQ(utf8FromGbk(folder), QCoreApplication::applicationDirPath().toStdString());
     ASSERT_FALSE(folder.empty());

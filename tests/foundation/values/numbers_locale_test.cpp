@@ -1,9 +1,9 @@
 // Numbers shown to the user are the program's own under every user locale. The toolkit sets the
-// process locale from the environment when it starts; CTest runs this test under a locale with
-// a decimal comma, which must not reach the printed numbers.
+// process locale from the environment when it starts (the test main starts it before the first
+// case); CTest runs this test under a locale with a decimal comma, which must not reach the
+// printed numbers.
 #include "foundation/values/operations.h"
 
-#include <QCoreApplication>
 #include <clocale>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -14,10 +14,6 @@ namespace zanvik {
 namespace {
 
 TEST(NumbersUnderACommaLocale, PrintWithAPointOnceTheToolkitIsUp) {
-    int argc = 1;
-    char name[] = "zanvik-test";
-    char* argv[] = {name, nullptr};
-    const QCoreApplication toolkit(argc, argv);
     const char* asked = std::getenv("LC_ALL");
     ASSERT_STREQ(std::localeconv()->decimal_point, ",")
         << "the locale " << (asked != nullptr ? asked : "(LC_ALL unset)")

@@ -13,12 +13,14 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -234,37 +236,86 @@ TEST_F(Controls, AGifWithSeveralFramesAnimates) {
         << "loops for ever";
 }
 
-struct FlagsCase {
+// The rectangle of the pixels that are not the background colour.
+QRect inkOf(const QImage& image, QRgb background) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != background) {
+                ink |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return ink;
+}
+
+// Where the text of a 240 × 120 label lands: the third of the width or height it must lie in.
+enum class Third : std::uint8_t { First, Middle, Last, Any };
+
+struct LabelCase {
+    const char* name;
     HorizontalAlignment horizontal;
     VerticalAlignment vertical;
     bool wordWrap;
-    int flags;
+    const char* text;
+    Third across;
+    Third down;
+    bool severalLines;
 };
 
-TEST(LabelDrawing, FollowsAlignmentAndWordWrapRules) {
-    testing::layer();
-    const FlagsCase cases[] = {
-        {HorizontalAlignment::Left, VerticalAlignment::Top, false,
-         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine},
-        {HorizontalAlignment::Centre, VerticalAlignment::Centre, false,
-         Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine},
-        {HorizontalAlignment::Right, VerticalAlignment::Bottom, false,
-         Qt::AlignRight | Qt::AlignBottom | Qt::TextSingleLine},
-        // With word wrap the text starts at the top whatever the vertical alignment.
-        {HorizontalAlignment::Centre, VerticalAlignment::Bottom, true,
-         Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap},
-        {HorizontalAlignment::Right, VerticalAlignment::Centre, true,
-         Qt::AlignRight | Qt::AlignTop | Qt::TextWordWrap},
-    };
-    for (const FlagsCase& row : cases) {
-        const ControlDefinition definition{.kind = ControlKind::Label,
-                                           .horizontalAlignment = row.horizontal,
-                                           .verticalAlignment = row.vertical,
-                                           .wordWrap = row.wordWrap};
-        LabelWidget label(nullptr, false, definition, Qt::black, Qt::white);
-        EXPECT_EQ(label.drawingFlags(), row.flags);
+class LabelDrawing : public ::testing::TestWithParam<LabelCase> {};
+
+bool within(int from, int to, Third third, int size) {
+    if (third == Third::Any) {
+        return true;
     }
+    const int start = static_cast<int>(third) * size / 3;
+    return from >= start && to < start + size / 3;
 }
+
+TEST_P(LabelDrawing, PutsTheTextWhereItsAlignmentAndWordWrapSay) {
+    const LabelCase& row = GetParam();
+    const ControlDefinition definition{.kind = ControlKind::Label,
+                                       .horizontalAlignment = row.horizontal,
+                                       .verticalAlignment = row.vertical,
+                                       .wordWrap = row.wordWrap};
+    LabelWidget label(nullptr, false, definition, Qt::black, Qt::white);
+    label.resize(240, 120);
+    label.setText(QString::fromUtf8(row.text));
+    const QRect ink = inkOf(label.grab().toImage(), 0xFFFFFFFF);
+    ASSERT_FALSE(ink.isEmpty()) << "no text drawn";
+    EXPECT_TRUE(within(ink.left(), ink.right(), row.across, 240))
+        << "text across " << ink.left() << ".." << ink.right();
+    EXPECT_TRUE(within(ink.top(), ink.bottom(), row.down, 120))
+        << "text down " << ink.top() << ".." << ink.bottom();
+    const int lineHeight = QFontMetrics(label.font()).height();
+    EXPECT_EQ(ink.height() > lineHeight, row.severalLines) << "ink height " << ink.height();
+}
+
+// A long text without word wrap stays one line (cut at the label's edges); with it, the lines
+// start at the top whatever the vertical alignment.
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LabelDrawing,
+    ::testing::Values(
+        LabelCase{"LeftTop", HorizontalAlignment::Left, VerticalAlignment::Top, false, "ab",
+                  Third::First, Third::First, false},
+        LabelCase{"CentreCentre", HorizontalAlignment::Centre, VerticalAlignment::Centre, false,
+                  "ab", Third::Middle, Third::Middle, false},
+        LabelCase{"RightBottom", HorizontalAlignment::Right, VerticalAlignment::Bottom, false, "ab",
+                  Third::Last, Third::Last, false},
+        LabelCase{"LongTextWithoutWrapIsOneLine", HorizontalAlignment::Left,
+                  VerticalAlignment::Centre, false,
+                  "一二三四五六七八九十 一二三四五六七八九十 一二三四五六七八九十", Third::Any,
+                  Third::Middle, false},
+        LabelCase{"WrappedStartsAtTheTopEvenWhenBottomAligned", HorizontalAlignment::Centre,
+                  VerticalAlignment::Bottom, true, "ab", Third::Middle, Third::First, false},
+        LabelCase{"WrappedRightAndCentredStartsAtTheTop", HorizontalAlignment::Right,
+                  VerticalAlignment::Centre, true, "ab", Third::Last, Third::First, false},
+        LabelCase{"WrappedLongTextTakesSeveralLines", HorizontalAlignment::Left,
+                  VerticalAlignment::Bottom, true,
+                  "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn",
+                  Third::Any, Third::First, true}),
+    zanvik::testing::rowName);
 
 TEST_F(Controls, AListBoxReadsItsItemsAndReportsNoSelectionAsMinusOne) {
     Control& list = control("list");
@@ -328,12 +379,12 @@ TEST_F(Controls, AReadOnlyEditBoxTakesNoTyping) {
 TEST_F(Controls, AWorkerThreadReadsAnEditBoxThroughTheUiThread) {
     control("edit").setText("title");
     Text read;
-    bool done = false;
+    std::atomic<bool> done{false};
     std::thread worker([&] {
         read = control("edit").text();
         done = true;
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return done; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return done.load(); }, 5000));
     worker.join();
     EXPECT_EQ(read, Text("title"));
 }

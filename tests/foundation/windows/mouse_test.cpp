@@ -101,12 +101,15 @@ TEST(MouseAfterModal, APressThatOpenedAModalWindowLeavesNoGrabBehind) {
     Window& window = testing::openedWindow(openerWindow());
     QWidget* opener = window.control("opener").widget();
     QWidget* b = window.control("b").widget();
-    testing::afterLoopStarts([opener] {
+    bool closed = false;
+    testing::whenOpen(modalWindow(), [opener, &closed](Window& modal) {
         testing::releaseLeft(opener); // reaches a disabled window
-        testing::openedWindow(modalWindow()).close();
+        modal.close();
+        closed = true;
     });
     testing::pressLeft(opener);
     processPendingEvents();
+    ASSERT_TRUE(closed) << "the press opened no modal window";
     ASSERT_EQ(openWindow(modalWindow()), nullptr);
     testing::pressLeft(b);
     testing::releaseLeft(b);
@@ -193,19 +196,32 @@ TEST_F(Mouse, APressCarriesItsPlaceAndTheModifierKeys) {
     EXPECT_EQ(seen[0].event.modifiers, MouseEvent::ctrl + MouseEvent::alt);
 }
 
+// True while the caption's press handler runs the move loop.
+bool insideTheMoveLoop() {
+    return !seen.empty() && seen.back().what == "drag start";
+}
+
+struct Dragged {
+    QPoint beforeTheEnd; // where the caption was after the last step, before the release or Esc
+    QPoint after;        // where the move loop left it
+};
+
 // Presses on the caption, then (from inside the move loop) moves the pointer by each step and
-// releases it or presses Esc. Gives the caption's place afterwards.
-QPoint dragBy(Window& window, std::vector<QPoint> steps, bool escape) {
+// releases it or presses Esc.
+Dragged dragBy(Window& window, std::vector<QPoint> steps, bool escape) {
     QWidget* box = window.control("box").widget();
-    const QPoint start = window.control("caption").widget()->pos() + QPoint(10, 10);
+    QWidget* caption = window.control("caption").widget();
+    const QPoint start = caption->pos() + QPoint(10, 10);
+    Dragged result{{-1, -1}, {-1, -1}};
     // Scheduled first: the press may already run its handler, and with it the move loop,
     // before pressLeft returns.
-    testing::afterLoopStarts([box, start, steps, escape] {
+    testing::whenReady(insideTheMoveLoop, [box, caption, start, steps, escape, &result] {
         QPoint at = start;
         for (QPoint step : steps) {
             at += step;
             testing::moveMouse(box, at, true);
         }
+        result.beforeTheEnd = caption->pos();
         if (escape) {
             QTest::keyClick(box->window(), Qt::Key_Escape);
         }
@@ -213,27 +229,33 @@ QPoint dragBy(Window& window, std::vector<QPoint> steps, bool escape) {
     });
     testing::pressLeft(box, start);
     processPendingEvents(); // runs the press handler (and the loop) if it has not run yet
-    return window.control("caption").widget()->pos();
+    result.after = caption->pos();
+    return result;
 }
 
 TEST_F(Mouse, ADraggedCaptionFollowsThePointerAndStaysWhereDropped) {
-    EXPECT_EQ(dragBy(*window_, {{5, 3}, {40, 20}, {-15, 7}}, false), QPoint(20 + 30, 30 + 30));
+    EXPECT_EQ(dragBy(*window_, {{5, 3}, {40, 20}, {-15, 7}}, false).after,
+              QPoint(20 + 30, 30 + 30));
     EXPECT_EQ(names(), (std::vector<std::string>{"drag start", "drag end"}));
     processPendingEvents();
     EXPECT_EQ(widget("caption")->pos(), QPoint(50, 60));
     // A second drag starts from where the first one left it.
-    EXPECT_EQ(dragBy(*window_, {{-10, -10}}, false), QPoint(40, 50));
+    EXPECT_EQ(dragBy(*window_, {{-10, -10}}, false).after, QPoint(40, 50));
 }
 
 TEST_F(Mouse, ThePointerIsHeldInsideTheParentWhileDragging) {
     // The pointer starts 10 pixels into the caption at (30, 40) of the box, whose last pixel
     // is (299, 139): the caption can move by at most (269, 99).
-    EXPECT_EQ(dragBy(*window_, {{500, 500}}, false), QPoint(20 + 269, 30 + 99));
-    EXPECT_EQ(dragBy(*window_, {{-1000, -1000}}, false), QPoint(20 + 269 - 299, 30 + 99 - 139));
+    EXPECT_EQ(dragBy(*window_, {{500, 500}}, false).after, QPoint(20 + 269, 30 + 99));
+    EXPECT_EQ(dragBy(*window_, {{-1000, -1000}}, false).after,
+              QPoint(20 + 269 - 299, 30 + 99 - 139));
 }
 
 TEST_F(Mouse, EscDuringADragPutsTheCaptionBack) {
-    EXPECT_EQ(dragBy(*window_, {{40, 20}}, true), QPoint(20, 30));
+    const Dragged dragged = dragBy(*window_, {{40, 20}}, true);
+    EXPECT_EQ(dragged.beforeTheEnd, QPoint(20 + 40, 30 + 20)) << "the caption did not follow";
+    EXPECT_EQ(dragged.after, QPoint(20, 30));
+    EXPECT_EQ(names(), (std::vector<std::string>{"drag start", "drag end"}));
 }
 
 TEST_F(Mouse, TheMoveLoopReturnsAtOnceWhenTheButtonIsNotDown) {
@@ -276,20 +298,24 @@ TEST_P(ADragEndsWhenItsWindow, GoesWhileTheButtonIsDown) {
     QPointer<QWidget> top = window.widget();
     const QPoint start = window.control("caption").widget()->pos() + QPoint(10, 10);
     const bool closes = GetParam().closes;
-    testing::afterLoopStarts([&window, top, box, bystander, start, closes] {
-        testing::moveMouse(box, start + QPoint(30, 20), true);
-        if (closes) {
-            top->close();
-        } else {
-            window.setVisible(false);
-        }
-        testing::afterLoopStarts([bystander] {
-            if (seen.back().what != "drag end") {
-                seen.push_back({"still dragging", {}});
-            }
-            testing::releaseLeft(bystander);
-        });
-    });
+    // Once the drag has started (its move loop runs): move, then close or hide the window; once
+    // that has been handled, let the button go over the other window.
+    testing::whenReady([] { return !seen.empty() && seen.back().what == "drag start"; },
+                       [&window, top, box, bystander, start, closes] {
+                           testing::moveMouse(box, start + QPoint(30, 20), true);
+                           if (closes) {
+                               top->close();
+                           } else {
+                               window.setVisible(false);
+                           }
+                           testing::whenReady([top] { return top.isNull() || !top->isVisible(); },
+                                              [bystander] {
+                                                  if (seen.back().what != "drag end") {
+                                                      seen.push_back({"still dragging", {}});
+                                                  }
+                                                  testing::releaseLeft(bystander);
+                                              });
+                       });
     testing::pressLeft(box, start);
     processPendingEvents();
     QTest::qWait(200); // the button is let go over the bystander

@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace zanvik::testing {
 namespace {
@@ -19,12 +20,7 @@ QWindow* windowOf(QWidget* widget, QPoint at, QPoint& inWindow) {
 } // namespace
 
 WindowLayer& layer() {
-    static int argc = 1;
-    static char name[] = "zanvik-test";
-    static char* argv[] = {name, nullptr};
-    // Reachable for the whole run; the process ends without tearing Qt down.
-    static WindowLayer* const made = new WindowLayer(argc, argv);
-    return *made;
+    return WindowLayer::instance();
 }
 
 QPoint centreOf(const QWidget* widget) {
@@ -53,9 +49,28 @@ void later(std::function<void()> step) {
     QMetaObject::invokeMethod(qApp, std::move(step), Qt::QueuedConnection);
 }
 
-void afterLoopStarts(std::function<void()> step) {
-    // Long enough for the handler that starts the loop to run first.
-    QTimer::singleShot(50, qApp, std::move(step));
+void whenReady(std::function<bool()> condition, std::function<void()> step,
+               std::chrono::milliseconds limit) {
+    auto* poll = new QTimer(qApp);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    QObject::connect(poll, &QTimer::timeout, poll,
+                     [poll, deadline, condition = std::move(condition), step = std::move(step)] {
+                         if (condition()) {
+                             poll->stop();
+                             poll->deleteLater();
+                             step();
+                         } else if (std::chrono::steady_clock::now() > deadline) {
+                             poll->stop();
+                             poll->deleteLater();
+                             ADD_FAILURE() << "what the test waited for did not happen in time";
+                         }
+                     });
+    poll->start(5);
+}
+
+void whenOpen(const WindowDefinition& definition, std::function<void(Window&)> step) {
+    whenReady([&definition] { return openWindow(definition) != nullptr; },
+              [&definition, step = std::move(step)] { step(*openWindow(definition)); });
 }
 
 Window& openedWindow(const WindowDefinition& definition) {

@@ -1,0 +1,33 @@
+# Lists the cases of a GoogleTest program, run after each link of it (cmake -P):
+#   PROGRAM   the test program
+#   SETTINGS  a file that sets ENVIRONMENT, the NAME=value entries the program needs to start
+#   OUTPUT    written with one case a line (Suite.Case, Instance/Suite.Case/row), disabled
+#             cases left out
+# A program that cannot list its cases fails the build.
+include(${SETTINGS})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENVIRONMENT} ${PROGRAM} --gtest_list_tests
+                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result
+                TIMEOUT 60)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${result}):\n${listing}${errors}")
+endif()
+
+set(cases "")
+set(suite "")
+string(REPLACE "\n" ";" lines "${listing}")
+foreach(line IN LISTS lines)
+    # A comment names the row's parameter or type: not part of the name.
+    string(REGEX REPLACE " *#.*$" "" line "${line}")
+    if(line MATCHES "^([^ ].*\\.)$")
+        set(suite "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^  ([^ ]+)$")
+        set(case "${CMAKE_MATCH_1}")
+        if(NOT suite MATCHES "(^|/)DISABLED_" AND NOT case MATCHES "^DISABLED_")
+            string(APPEND cases "${suite}${case}\n")
+        endif()
+    endif()
+endforeach()
+if(cases STREQUAL "")
+    message(FATAL_ERROR "${PROGRAM} lists no test case:\n${listing}")
+endif()
+file(WRITE ${OUTPUT} "${cases}")
