@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Battle mode where the picture cannot be kept, in the whole program under a real X server
-# against the real image server on 127.0.0.1:11342 with a fresh, seeded data folder. The build
-# has made the folder "images" beside the program; a copy of the program in a folder without one
-# (as a build tree that lacks it) is started, tile 3 opens the gallery and the first title is
+# against the real image server on 127.0.0.1:11342 with a fresh, seeded data folder. A copy of
+# the program in a folder without "images" (as a build tree that lacks it) is started (that the
+# build makes the folder is gallery_build_makes_cache_folder's check), tile 3 opens the gallery and the first title is
 # clicked: the download finishes, and another program (xclip) reads the picture from the
 # clipboard as a PNG of the sample's size. The program made no "images" folder beside itself.
 # Skipped (exit 77) when port 11342 is taken.
@@ -29,7 +29,6 @@ trap clean_up EXIT
 # An empty configuration folder: the build's default address, where the server below listens.
 export XDG_CONFIG_HOME=$work/config
 
-[ -d "$(dirname "$program")/images" ] || fail "the build made no folder images beside $program"
 
 mkdir "$work/tmp" "$work/bin"
 cp "$program" "$work/bin/zanvik" || fail "cannot copy the program"
