@@ -70,10 +70,29 @@ fi
 
 # --- inside: the world's first process ---
 unset ZANVIK_WORLD_INSIDE
-# The host's /tmp stays reachable through this descriptor, for programs built below it. Any other
-# argument below the host's /tmp is hidden from the command.
-exec {host_tmp}</tmp
-mount -t tmpfs -o mode=1777 zanvik-world /tmp || { echo "world.sh: no tmpfs on /tmp" >&2; exit 1; }
+# A fresh tmpfs becomes /tmp. It is made on /mnt first (in this mount namespace only) and then
+# moved over /tmp, so that what the command needs from below the host's /tmp can be put into it
+# while the host's /tmp is still visible: the checkout itself, when it is a clone below /tmp
+# (its build, scripts and suppression files stay where they are), and copies of programs built
+# elsewhere below /tmp. Any other argument below the host's /tmp is hidden from the command.
+checkout=$(readlink -f "$(dirname "$0")/../..")
+mount -t tmpfs -o mode=1777 zanvik-world /mnt || { echo "world.sh: no tmpfs" >&2; exit 1; }
+if [[ $checkout == /tmp/* ]]; then
+  mkdir -p "/mnt/${checkout#/tmp/}"
+  mount --bind "$checkout" "/mnt/${checkout#/tmp/}" ||
+    { echo "world.sh: cannot keep the checkout $checkout" >&2; exit 1; }
+fi
+declare -A resolved
+mkdir -p /mnt/host-programs
+for program in "${programs[@]}"; do
+  resolved[$program]=$(readlink -f "$program")
+  if [[ ${resolved[$program]} == /tmp/* && ${resolved[$program]} != "$checkout"/* ]]; then
+    cp "${resolved[$program]}" "/mnt/host-programs/$(basename "$program")" ||
+      { echo "world.sh: cannot copy $program" >&2; exit 1; }
+    resolved[$program]=/tmp/host-programs/$(basename "$program")
+  fi
+done
+mount --move /mnt /tmp || { echo "world.sh: no tmpfs on /tmp" >&2; exit 1; }
 # Without root the host's /run/netns may not be made; tests that need it then say so themselves.
 if mkdir -p /run/netns 2>/dev/null; then
   mount -t tmpfs -o mode=0755 zanvik-world-netns /run/netns
@@ -90,8 +109,7 @@ command=("$@")
 for program in "${programs[@]}"; do
   copy=$world/programs/$(basename "$program")
   [ -e "$copy" ] && { echo "world.sh: two programs named $(basename "$program")" >&2; exit 2; }
-  source=$(readlink -f "$program")
-  [[ $source == /tmp/* ]] && source=/proc/$$/fd/$host_tmp/${source#/tmp/}
+  source=${resolved[$program]}
   touch "$copy"
   mount --bind "$source" "$copy" 2>/dev/null || cp "$source" "$copy" ||
     { echo "world.sh: cannot link or copy $program" >&2; exit 1; }
@@ -115,7 +133,6 @@ if [ -n "$with_x" ]; then
   export DISPLAY=:$(tr -d '[:space:]' <"$world/display")
 fi
 
-exec {host_tmp}<&-
 "${command[@]}"
 code=$?
 [ "$code" -eq 77 ] && skip "the test skipped itself (its reason is above)"
