@@ -155,6 +155,18 @@ read_clipboard_png() {
 
 # stop_started: for the EXIT trap. Kills the program (`pid`) and the image server (`server_pid`)
 # where they are set and still run, waits for them, and empties both.
+# scratch_work: a scratch folder `work` for the test, with `log` and `server_log` in it; when
+# the script exits, whatever start_program and start_image_server started is stopped and the
+# folder removed.
+scratch_work() {
+  work=$(mktemp -d)
+  log=$work/program.log
+  server_log=$work/server.log
+  pid=""
+  server_pid=""
+  trap 'stop_started; rm -rf "$work"' EXIT
+}
+
 stop_started() {
   local each
   for each in "${pid:-}" "${server_pid:-}"; do

@@ -15,17 +15,7 @@ source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 title="110吗这里有人装逼场面控制不住了"
 images="$(dirname "$program")/images"
 cached="$images/$title.jpg"
-work=$(mktemp -d)
-log=$work/program.log
-server_log=$work/server.log
-pid=""
-server_pid=""
-
-clean_up() {
-  stop_started
-  rm -rf "$work"
-}
-trap clean_up EXIT
+scratch_work
 # The program reads the user's server setting: an empty configuration folder of its own makes it
 # connect to the build's default address, where the server below listens.
 export XDG_CONFIG_HOME=$work/config

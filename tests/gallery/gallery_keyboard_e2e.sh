@@ -12,17 +12,7 @@ server=$2
 # shellcheck source=../e2e/xsession.sh
 source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 images="$(dirname "$program")/images"
-work=$(mktemp -d)
-log=$work/program.log
-server_log=$work/server.log
-pid=""
-server_pid=""
-
-clean_up() {
-  stop_started
-  rm -rf "$work"
-}
-trap clean_up EXIT
+scratch_work
 
 # Waits (at most 15 s) until the cache folder holds a picture other than those named in $2
 # (one title a line) and window $1's caption says the download is done; prints that title.

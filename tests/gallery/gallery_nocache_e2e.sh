@@ -15,17 +15,7 @@ sample=$3
 source "${ZANVIK_E2E_HELPERS:?run through ctest}"
 # shellcheck source=battlemode.sh
 source "$(dirname "$0")/battlemode.sh"
-work=$(mktemp -d)
-log=$work/program.log
-server_log=$work/server.log
-pid=""
-server_pid=""
-
-clean_up() {
-  stop_started
-  rm -rf "$work"
-}
-trap clean_up EXIT
+scratch_work
 # An empty configuration folder: the build's default address, where the server below listens.
 export XDG_CONFIG_HOME=$work/config
 
