@@ -21,13 +21,7 @@ make_gallery "$work/gallery" 0 20000 100000 1048576
 start_server "$server" "$work/data"
 "$refclient" upload --port "$server_port" --manifest "$work/gallery/sized.manifest" >/dev/null ||
   exit 1
-mkdir -p "$work/www"
-while read -r _ path; do
-  size=${path##*线路图片}
-  cp "$path" "$work/www/${size%字节.jpg}.jpg"
-done <"$work/gallery/sized.manifest"
-
-start_nginx "$work/www"
+serve_sized_pictures "$work/gallery/sized.manifest"
 
 line_options=(--piece 1448 --rate-mbit 10 --latency-ms 20)
 start_proxy ours 127.0.0.1 "$server_port" "${line_options[@]}"

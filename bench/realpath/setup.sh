@@ -21,6 +21,18 @@ realpath_bench_setup() {
   trap 'realpath_cleanup; stop_baselines; rm -rf "$work"' EXIT
 }
 
+# serve_sized_pictures MANIFEST: nginx serving each picture of a sized manifest as SIZE.jpg (the
+# same bytes the image server holds), for curl to fetch beside the program.
+serve_sized_pictures() {
+  mkdir -p "$work/www"
+  local path size
+  while read -r _ path; do
+    size=${path##*线路图片}
+    cp "$path" "$work/www/${size%字节.jpg}.jpg"
+  done <"$1"
+  start_nginx "$work/www"
+}
+
 # shellcheck source=../../tests/realpath/harness.sh
 source tests/realpath/harness.sh
 # shellcheck source=../support/baselines.sh

@@ -37,12 +37,7 @@ start_server "$server" "$work/data"
 main_port=$server_port
 "$refclient" upload --port "$main_port" --manifest "$work/gallery/sized.manifest" >/dev/null ||
   fail "the pictures were not stored"
-mkdir -p "$work/www"
-while read -r _ path; do
-  size=${path##*线路图片}
-  cp "$path" "$work/www/${size%字节.jpg}.jpg"
-done <"$work/gallery/sized.manifest"
-start_nginx "$work/www"
+serve_sized_pictures "$work/gallery/sized.manifest"
 
 # Title lists: one server with 1,000 titles, one with 10,000 (imported from links to one picture).
 import_titles() { # COUNT: a store of COUNT titles in $work/list-COUNT/data
