@@ -3,8 +3,6 @@
 #include "link/batchreader.h"
 #include "link/tcpconnect.h"
 
-#include <QAbstractEventDispatcher>
-#include <QSocketNotifier>
 #include <utility>
 
 namespace zanvik {
@@ -26,10 +24,9 @@ void ImageServerLink::setDisconnectedHandler(std::function<void()> handler) {
 }
 
 void ImageServerLink::closeConnection() {
-    // The notifier goes first, so that no notice is handled for a closed descriptor. Deleting
-    // it from inside its own activation (a handler that reconnects or destroys the link) is
-    // safe: QSocketNotifier checks that it still exists after emitting.
-    notifier_.reset();
+    // The notice goes first, so that none is handled for a closed socket. A handler that
+    // reconnects or destroys the link deletes it from inside its own routine, which it allows.
+    notice_.reset();
     channel_->close();
     ++connectionNumber_;
     closeReported_ = false;
@@ -37,7 +34,7 @@ void ImageServerLink::closeConnection() {
 
 bool ImageServerLink::connectTo(const Text& address, std::int32_t port) {
     closeConnection();
-    if (QAbstractEventDispatcher::instance() == nullptr) {
+    if (!SocketNotice::deliverable()) {
         return false;
     }
     link::SocketHandle socket =
@@ -45,9 +42,7 @@ bool ImageServerLink::connectTo(const Text& address, std::int32_t port) {
     if (!socket.valid()) {
         return false;
     }
-    notifier_ = std::make_unique<QSocketNotifier>(socket.get(), QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
-                     [this] { handleReadNotice(); });
+    notice_ = std::make_unique<SocketNotice>(socket.get(), [this] { handleReadNotice(); });
     channel_->open(std::move(socket));
     peer_ = std::string(address.bytes()) + ":" + std::to_string(port);
     return true;
@@ -73,7 +68,7 @@ void ImageServerLink::handleReadNotice() {
     link::Batch batch = link::readAvailable(fd, link::maxArrivalBytes);
     if (batch.peerClosed) {
         // A closed socket stays readable for good; no further notices are wanted from it.
-        notifier_->setEnabled(false);
+        notice_->switchOff();
     }
     const std::shared_ptr<bool> alive = alive_;
     const std::uint64_t connection = connectionNumber_;

@@ -2,6 +2,7 @@
 
 #include "foundation/values/bytebuffer.h"
 #include "foundation/values/text.h"
+#include "foundation/windows/socketnotice.h"
 #include "link/linklimits.h"
 #include "link/linksender.h"
 
@@ -9,8 +10,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-
-class QSocketNotifier;
 
 namespace zanvik {
 
@@ -24,8 +23,8 @@ namespace zanvik {
 //   server sent it. arrivalBytes() gives that batch while the handler runs.
 // - disconnected runs once when the server closes or resets the connection, after the
 //   dataArrival of any bytes that came before the close.
-// Both run on the thread that called connectTo (the UI thread), from its Qt event loop: the
-// main loop, a nested QEventLoop or QCoreApplication::processEvents. A handler runs to its end
+// Both run on the thread that called connectTo (the UI thread), from its message loop: the
+// main loop, a modal window's loop or processPendingEvents. A handler runs to its end
 // before the next notice is handled unless it lets events run itself; a nested arrival then runs
 // inside it, and arrivalBytes() gives the outer batch again once the nested handler returns.
 // No event fires for a connection that connectTo replaced or that ended with the link, and the
@@ -51,7 +50,7 @@ public:
     // (a dotted IPv4 address or a host name) and port. Blocks for at most the lookup time-out
     // of the name lookup and the connect time-out of the handshake. True when connected; false,
     // with no connection left, when the address is empty or unusable, the name does not resolve,
-    // the server refuses or does not answer in time, or this thread runs no Qt event loop to take
+    // the server refuses or does not answer in time, or this thread runs no message loop to take
     // the notices. Never two sockets at once.
     bool connectTo(const Text& address, std::int32_t port);
 
@@ -87,7 +86,7 @@ private:
     void deliverArrival(ByteBuffer batch);
 
     std::shared_ptr<link::SendChannel> channel_;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<SocketNotice> notice_;
     // Cleared when the link is destroyed; handlers' callers hold a copy to notice that.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::uint64_t connectionNumber_ = 0; // counts connectTo calls

@@ -37,17 +37,14 @@ bool isAnswer(const StreamItem& item) {
 } // namespace
 
 ServerClient::ServerClient(Window& window, ConnectRoutine connect, StreamRefusals* refusals)
-    : window_(window), connect_(std::move(connect)), refusals_(refusals) {
+    : window_(window), connect_(std::move(connect)), refusals_(refusals),
+      answerTimer_(streamAnswerTimeout, [this] { lose(Loss::noAnswer); }) {
     link_.setDisconnectedHandler([this] { linkClosed(); });
     link_.setDataArrivalHandler([this] {
         if (arrival_) {
             arrival_();
         }
     });
-    answerTimer_.setSingleShot(true);
-    answerTimer_.setInterval(streamAnswerTimeout);
-    QObject::connect(&answerTimer_, &QTimer::timeout, &answerTimer_,
-                     [this] { lose(Loss::noAnswer); });
 }
 
 void ServerClient::setHandlers(std::function<void()> arrival, std::function<void(Loss)> lost) {

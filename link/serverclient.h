@@ -1,12 +1,12 @@
 #pragma once
 
+#include "foundation/windows/answertimer.h"
 #include "link/imageserverlink.h"
 #include "link/requests.h"
 #include "link/streamopening.h"
 #include "link/streamreader.h"
 #include "link/streamrefusals.h"
 
-#include <QTimer>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -123,7 +123,7 @@ private:
     int taggedAwaiting_ = 0;
     std::vector<ByteBuffer> heldFrames_;
     int answersOwed_ = 0; // streamed requests not answered yet
-    QTimer answerTimer_;
+    AnswerTimer answerTimer_;
 };
 
 } // namespace link

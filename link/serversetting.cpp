@@ -4,7 +4,6 @@
 #include "link/serveraddress.h"
 #include "link/settingsfile.h"
 
-#include <QStandardPaths>
 #include <algorithm>
 #include <fstream>
 #include <optional>
@@ -24,14 +23,6 @@ std::string readAtMost(const std::string& path, std::size_t limit) {
 }
 
 } // namespace
-
-std::string settingsFilePath() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (folder.isEmpty()) {
-        return {};
-    }
-    return (folder + QStringLiteral("/zanvik/zanvik.conf")).toStdString();
-}
 
 Text serverAddressSetting() {
     const std::string path = settingsFilePath();

@@ -7,7 +7,8 @@
 namespace zanvik::link {
 
 // The settings file of this user: "zanvik/zanvik.conf" in the user's configuration folder
-// ($XDG_CONFIG_HOME, or ~/.config). Empty when no such folder is known.
+// ($XDG_CONFIG_HOME, or ~/.config; the application-data folder on Windows). Empty when no such
+// folder is known. Defined in settingsfilepath.cpp, one for each toolkit.
 std::string settingsFilePath();
 
 // The SERVER_ADDRESS setting: the value of the key "server" in the settings file, read now, so

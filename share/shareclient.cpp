@@ -15,16 +15,13 @@ namespace zanvik::share {
 
 ShareClient::ShareClient(Window& window, link::ConnectRoutine connect)
     : window_(window), server_(window, std::move(connect), &processState().streamRefusals),
-      anchor_(std::make_shared<WindowAnchor>(WindowAnchor{&window, this})) {
-    answerTimer_.setSingleShot(true);
-    answerTimer_.setInterval(uploadAnswerTimeout);
-    QObject::connect(&answerTimer_, &QTimer::timeout, &answerTimer_, [this] {
-        if (underWay_) {
-            endUpload();
-            window_.setCaption(gbkFromUtf8(caption::uploadUnanswered));
-        }
-    });
-}
+      anchor_(std::make_shared<WindowAnchor>(WindowAnchor{&window, this})),
+      answerTimer_(uploadAnswerTimeout, [this] {
+          if (underWay_) {
+              endUpload();
+              window_.setCaption(gbkFromUtf8(caption::uploadUnanswered));
+          }
+      }) {}
 
 ShareClient::~ShareClient() {
     cancel_->store(true);

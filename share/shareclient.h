@@ -1,8 +1,8 @@
 #pragma once
 
+#include "foundation/windows/answertimer.h"
 #include "link/serverclient.h"
 
-#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -108,7 +108,7 @@ private:
     Window& window_;
     link::ServerClient server_;
     std::shared_ptr<WindowAnchor> anchor_;
-    QTimer answerTimer_;
+    AnswerTimer answerTimer_;
     std::uint64_t uploadNumber_ = 0;
     bool underWay_ = false;
     // The upload under way streams its chunks (or has streamed them); cancelling stops the

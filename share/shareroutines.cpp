@@ -4,6 +4,7 @@
 #include "foundation/services/files.h"
 #include "foundation/services/imagesize.h"
 #include "foundation/values/operations.h"
+#include "foundation/windows/uithread.h"
 #include "foundation/windows/window.h"
 #include "link/requests.h"
 #include "protocol/protocolconstants.h"
@@ -11,8 +12,6 @@
 #include "share/sharetexts.h"
 #include "share/uploadprogress.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -57,42 +56,28 @@ namespace {
 // Runs on the UI thread, later, with the window's ShareClient while the window exists.
 void onUiThread(const std::shared_ptr<WindowAnchor>& anchor,
                 std::function<void(ShareClient&)> work) {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr) {
-        return;
-    }
-    QMetaObject::invokeMethod(
-        application,
-        [anchor, work = std::move(work)] {
-            if (anchor->client != nullptr) {
-                work(*anchor->client);
-            }
-        },
-        Qt::QueuedConnection);
+    postToUiThread([anchor, work = std::move(work)] {
+        if (anchor->client != nullptr) {
+            work(*anchor->client);
+        }
+    });
 }
 
 } // namespace
 
 void sendTitleWorker(const std::shared_ptr<WindowAnchor>& anchor, const link::LinkSender& sender,
                      std::uint64_t uploadNumber) {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr) {
-        return;
-    }
     // The title box is read now, on the UI thread, and only while the window still exists.
     std::optional<UploadStart> start;
-    QMetaObject::invokeMethod(
-        application,
-        [&anchor, &start] {
-            if (anchor->window != nullptr && anchor->client != nullptr) {
-                if (anchor->client->server().streamed() && anchor->client->uploadUnderWay()) {
-                    ensureWholePicture(*anchor->window);
-                }
-                start = anchor->client->prepareUpload(anchor->window->control(titleBoxName).text());
+    const bool ran = runOnUiThread([&anchor, &start] {
+        if (anchor->window != nullptr && anchor->client != nullptr) {
+            if (anchor->client->server().streamed() && anchor->client->uploadUnderWay()) {
+                ensureWholePicture(*anchor->window);
             }
-        },
-        Qt::BlockingQueuedConnection);
-    if (!start) {
+            start = anchor->client->prepareUpload(anchor->window->control(titleBoxName).text());
+        }
+    });
+    if (!ran || !start) {
         return;
     }
     if (!sender.sendBytes(start->titleBytes)) {

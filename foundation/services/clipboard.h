@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/values/bytebuffer.h"
-#include "foundation/windows/bitmapimage.h" // imageFromBitmap, which the clipboard uses
 
 namespace zanvik {
 

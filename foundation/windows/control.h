@@ -8,22 +8,20 @@
 
 #include "foundation/values/bytebuffer.h"
 #include "foundation/values/text.h"
+#include "foundation/windows/nativewidget.h"
 #include "foundation/windows/windowdefinition.h"
 
-#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
-class QWidget;
-
 namespace zanvik {
 
 class Control final {
 public:
-    Control(const ControlDefinition& definition, QWidget* widget, Window& window);
+    Control(const ControlDefinition& definition, NativeWidget widget, Window& window);
     ~Control();
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
@@ -33,7 +31,7 @@ public:
     std::string_view name() const { return definition_->name; }
     Window& window() const { return *window_; }
     // The control's widget (null for a non-visual control). For services that draw or grab it.
-    QWidget* widget() const { return widget_; }
+    NativeWidget widget() const { return widget_; }
 
     // Shown or hidden. A control on a tab page that is not current stays hidden whatever this
     // says, and shows again with its page.
@@ -91,14 +89,14 @@ private:
     bool holdsFocus() const;
 
     const ControlDefinition* definition_;
-    QWidget* widget_;
+    NativeWidget widget_;
     Window* window_;
     bool visible_;
     bool disabled_;
     bool onCurrentPage_ = true;
     // Set while disabled after having had the focus: where the focus went then (null: nowhere).
     bool focusToTakeBack_ = false;
-    QPointer<QWidget> focusPassedTo_;
+    NativeWidgetGuard focusPassedTo_;
     std::unique_ptr<Held> attached_;
 };
 

@@ -12,7 +12,7 @@ ControlHandle controlHandle(const Window& window) {
     return WindowLayer::instance().state().handleOf(&window, window.widget());
 }
 
-QWidget* widgetFromHandle(ControlHandle handle) {
+NativeWidget widgetFromHandle(ControlHandle handle) {
     if (handle == ControlHandle::none) {
         return nullptr;
     }

@@ -4,9 +4,9 @@
 // widget. A handle stays unique for the life of the process; the handle of a destroyed control
 // maps to null.
 
-#include <cstdint>
+#include "foundation/windows/nativewidget.h"
 
-class QWidget;
+#include <cstdint>
 
 namespace zanvik {
 
@@ -19,6 +19,6 @@ ControlHandle controlHandle(const Control& control);
 ControlHandle controlHandle(const Window& window);
 // The widget behind a handle; null for ControlHandle::none, a destroyed control or a
 // non-visual control.
-QWidget* widgetFromHandle(ControlHandle handle);
+NativeWidget widgetFromHandle(ControlHandle handle);
 
 } // namespace zanvik

@@ -6,13 +6,12 @@
 
 #include "foundation/values/text.h"
 #include "foundation/windows/control.h"
+#include "foundation/windows/nativewidget.h"
 #include "foundation/windows/windowdefinition.h"
 
 #include <memory>
 #include <string_view>
 #include <vector>
-
-class QWidget;
 
 namespace zanvik {
 
@@ -27,7 +26,7 @@ public:
 
     const WindowDefinition& definition() const { return *definition_; }
     // The top-level widget; its client area is the whole widget.
-    QWidget* widget() const;
+    NativeWidget widget() const;
 
     // The control of that name (UTF-8, as in the definition). A name that is not in the
     // definition is a programming error: the program stops with a message.

@@ -11,11 +11,23 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace zanvik {
+
+struct WindowLayer::Toolkit {
+    // What Qt is given as its command line; it must outlive the QApplication.
+    std::string programName;
+    int argc = 1;
+    std::array<char*, 2> argv{};
+    std::unique_ptr<QApplication> ownedApplication;
+};
+
 namespace {
 
 // The one layer of the process, like qApp: set by the WindowLayer constructor, cleared by its
@@ -57,15 +69,16 @@ private:
 
 } // namespace
 
-WindowLayer::WindowLayer(int argc, char** argv)
-    : programName_(argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "zanvik"),
-      toolkitArgv_{programName_.data(), nullptr} {
+WindowLayer::WindowLayer(int argc, char** argv) : toolkit_(std::make_unique<Toolkit>()) {
     if (theLayer != nullptr) {
         std::fprintf(stderr, "window layer: made twice\n");
         std::abort();
     }
+    toolkit_->programName = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "zanvik";
+    toolkit_->argv = {toolkit_->programName.data(), nullptr};
     if (QApplication::instance() == nullptr) {
-        ownedApplication_ = std::make_unique<QApplication>(toolkitArgc_, toolkitArgv_.data());
+        toolkit_->ownedApplication =
+            std::make_unique<QApplication>(toolkit_->argc, toolkit_->argv.data());
     }
     QApplication::setQuitOnLastWindowClosed(false);
     installFontSubstitutions();

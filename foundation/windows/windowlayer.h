@@ -10,14 +10,9 @@
 #include "foundation/windows/window.h"
 #include "foundation/windows/windowdefinition.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string>
-
-class QApplication;
-class QWidget;
 
 namespace zanvik {
 
@@ -27,12 +22,12 @@ using ExitRoutine = void (*)();
 
 class WindowLayer final {
 public:
-    // Makes the QApplication when none exists yet (and then owns it), installs the font
-    // substitutions and the default GUI font, the input rules (disabled windows, left-button
-    // release; Esc is the window widget's own) and sets the current directory to the program's
-    // folder. Aborts when a layer exists already. Of the command line only the program's name
-    // (argv[0]) is read: the toolkit gets nothing else, so its own options (-reverse,
-    // -qwindowtitle, -style ...) have no effect.
+    // Makes the toolkit's application object when none exists yet (and then owns it), installs
+    // the font substitutions and the default GUI font, the input rules (disabled windows,
+    // left-button release, Esc) and sets the current directory to the program's folder. Aborts
+    // when a layer exists already. Of the command line only the program's name (argv[0]) is
+    // read: the toolkit gets nothing else, so its own options (-reverse, -qwindowtitle, -style
+    // ...) have no effect.
     WindowLayer(int argc, char** argv);
     ~WindowLayer();
     WindowLayer(const WindowLayer&) = delete;
@@ -50,11 +45,9 @@ public:
     LayerState& state() { return *state_; }
 
 private:
-    // What the toolkit is given as its command line; it must outlive the QApplication.
-    std::string programName_;
-    int toolkitArgc_ = 1;
-    std::array<char*, 2> toolkitArgv_{};
-    std::unique_ptr<QApplication> ownedApplication_;
+    // The toolkit's application object and what it was given; each toolkit defines its own.
+    struct Toolkit;
+    std::unique_ptr<Toolkit> toolkit_;
     std::unique_ptr<LayerState> state_;
 };
 

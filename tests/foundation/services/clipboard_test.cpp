@@ -1,5 +1,6 @@
 #include "foundation/services/bmpfile.h"
 #include "foundation/services/clipboard.h"
+#include "foundation/windows/bitmapimage.h"
 
 #include <QBuffer>
 #include <QClipboard>
