@@ -20,7 +20,9 @@ namespace zanvik::gallery {
 
 // True when the title (GBK) keeps the title rule that the server applies to every title it
 // stores (protocol/titlerule.h): then it is one harmless file name inside the cache folder (no
-// separator, pattern, control character, leading "." or "..", at most 120 bytes).
+// separator, pattern, control character, leading "." or "..", at most 120 bytes), and it does
+// not name a Windows device (CON, PRN, AUX, NUL, COM1-9, LPT1-9 in any case, before any "." or
+// spaces), which Windows would open instead of a file.
 bool isSafeCacheTitle(const Text& title);
 
 // pictureCacheFolder (foundation/services/folders.h), "/", the title and ".jpg"; none for a

@@ -62,6 +62,17 @@ const std::vector<TitleCase> titleCases{
     {"validPairFE50", "\xFE\x50", false}, // valid GBK that the system codec cannot convert
     {"tooLong", chineseOfGbkBytes(121), false},
     {"euro", "\x80", false, false}, // the client pairs 0x80 with the byte after it
+    // Names Windows opens as devices, with any extension and spaces before it.
+    {"console", "CON", false},
+    {"nulLowerCase", "nul", false},
+    {"printerWithExtension", "Prn.x", false},
+    {"auxThenSpaces", "AUX  .x", false},
+    {"serialPort", "com1", false},
+    {"parallelPort", "LPT9", false},
+    {"portZeroIsAFile", "COM0", true},
+    {"longerThanADevice", "CONSOLE", true},
+    {"deviceInside", "a CON", true},
+    {"deviceAfterDot", "x.NUL", true},
 };
 
 class SafeTitleTest : public ::testing::TestWithParam<TitleCase> {};
@@ -216,9 +227,9 @@ TEST_P(UnkeptPictureTest, IsCopiedAllTheSame) {
     arrive(picture);
     sent();
     const std::vector<std::string> seen = arrive("[/nextimgdata]");
-    EXPECT_EQ(seen,
-              (std::vector<std::string>{"加载图片碎片长度：14，已加载：1500",
-                                        "已将【" + firstTitle + "】复制到剪切板，未能存入本地缓存"}))
+    EXPECT_EQ(seen, (std::vector<std::string>{"加载图片碎片长度：14，已加载：1500",
+                                              "已将【" + firstTitle +
+                                                  "】复制到剪切板，未能存入本地缓存"}))
         << "the caption that stays says the picture was not kept";
     EXPECT_EQ(clipboardImage().size(), QSize(40, 30)) << "the picture was not copied";
     EXPECT_TRUE(listEnabled());
