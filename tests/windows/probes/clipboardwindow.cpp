@@ -10,8 +10,8 @@ namespace {
 
 constexpr const char* caption = "\xBC\xF4\xCC\xF9\xB0\xE5\xB2\xE2\xCA\xD4"; // 剪贴板测试
 constexpr const char* buttonText = "\xB8\xB4\xD6\xC6\xCD\xBC\xC6\xAC";      // 复制图片
-constexpr const char* entries[] = {"\xB5\xDA\xD2\xBB\xD5\xC5",                // 第一张
-                                   "\xB5\xDA\xB6\xFE\xD5\xC5"};               // 第二张
+constexpr const char* entries[] = {"\xB5\xDA\xD2\xBB\xD5\xC5",              // 第一张
+                                   "\xB5\xDA\xB6\xFE\xD5\xC5"};             // 第二张
 constexpr int listId = 1;
 constexpr int buttonId = 2;
 constexpr int bitmapWidth = 40;
@@ -82,9 +82,9 @@ int main() {
     HWND window = CreateWindowA(windowClass.lpszClassName, caption,
                                 WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 320,
                                 240, nullptr, nullptr, instance, nullptr);
-    HWND list = CreateWindowA("LISTBOX", nullptr,
-                              WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, 10, 10, 200, 100,
-                              window, reinterpret_cast<HMENU>(listId), instance, nullptr);
+    HWND list =
+        CreateWindowA("LISTBOX", nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, 10, 10,
+                      200, 100, window, reinterpret_cast<HMENU>(listId), instance, nullptr);
     CreateWindowA("BUTTON", buttonText, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 130, 120, 30,
                   window, reinterpret_cast<HMENU>(buttonId), instance, nullptr);
     if (window == nullptr || list == nullptr) {
