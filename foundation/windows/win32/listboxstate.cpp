@@ -8,6 +8,8 @@ namespace {
 // A list holds at most this many entries, as the other toolkit's list does; more is refused.
 constexpr std::int32_t maximumListItems = 1 << 20;
 constexpr UINT_PTR subclassId = 0x4C42; // "LB"
+// The window property that finds the state from the window.
+constexpr const char* stateProperty = "ZanvikListBoxState";
 
 } // namespace
 
@@ -15,16 +17,14 @@ void ListBoxState::attach(HWND listBox) {
     auto state = std::make_unique<ListBoxState>();
     if (SetWindowSubclass(listBox, &procedure, subclassId,
                           reinterpret_cast<DWORD_PTR>(state.get())) != 0) {
+        SetPropA(listBox, stateProperty, state.get());
         state.release(); // the subclass owns it until the window goes
     }
 }
 
 ListBoxState* ListBoxState::of(HWND window) {
-    DWORD_PTR state = 0;
-    if (window == nullptr || GetWindowSubclass(window, &procedure, subclassId, &state) == 0) {
-        return nullptr;
-    }
-    return reinterpret_cast<ListBoxState*>(state);
+    return window != nullptr ? static_cast<ListBoxState*>(GetPropA(window, stateProperty))
+                             : nullptr;
 }
 
 std::int32_t ListBoxState::addItem(HWND listBox, const Text& item) {
@@ -85,6 +85,7 @@ LRESULT CALLBACK ListBoxState::procedure(HWND window, UINT message, WPARAM wPara
         return 0; // only the left button selects
     case WM_NCDESTROY: {
         RemoveWindowSubclass(window, &procedure, id);
+        RemovePropA(window, stateProperty);
         const std::unique_ptr<ListBoxState> owned(reinterpret_cast<ListBoxState*>(state));
         return DefSubclassProc(window, message, wParam, lParam);
     }
