@@ -65,8 +65,8 @@ endfunction()
 # zanvik_test(name [QT] [WORLD] SOURCES ... [LIBS ...] [ENV ...] [LABELS ...] [TIMEOUT s]
 #             [RESOURCES ...] [MAY_SKIP reason]): a GoogleTest program whose every case is a
 # CTest test named name.Suite.Case. ENV entries override the project's defaults. TIMEOUT is each
-# case's limit (default ZANVIK_TEST_TIMEOUT). QT: moc and rcc, and the test main makes the one
-# window layer (and QApplication) for the run. WORLD: each case runs in a world of its own
+# case's limit (default ZANVIK_TEST_TIMEOUT). QT: the test main makes the one window layer for
+# the run (on Linux also moc, rcc and the QApplication). WORLD: each case runs in a world of its own
 # (network, /tmp, its own link to the program, so that the cache folder beside it is its own).
 # RESOURCES: locks that cases take in turns. MAY_SKIP: why a case may skip under CI, where an
 # undeclared skip fails.
@@ -74,7 +74,10 @@ function(zanvik_test name)
     cmake_parse_arguments(ARG "QT;WORLD" "TIMEOUT;MAY_SKIP" "SOURCES;LIBS;ENV;LABELS;RESOURCES"
                           ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    set_target_properties(${name} PROPERTIES AUTOMOC ${ARG_QT} AUTORCC ${ARG_QT})
+    # On Windows the window layer stands on Win32: no moc or rcc there.
+    if(NOT ZANVIK_WIN32)
+        set_target_properties(${name} PROPERTIES AUTOMOC ${ARG_QT} AUTORCC ${ARG_QT})
+    endif()
     if(ARG_QT)
         set(main zanvik_window_test_main)
     else()
