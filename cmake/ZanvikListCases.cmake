@@ -1,11 +1,13 @@
 # Lists the cases of a GoogleTest program, run after each link of it (cmake -P):
 #   PROGRAM   the test program
-#   SETTINGS  a file that sets ENVIRONMENT, the NAME=value entries the program needs to start
+#   SETTINGS  a file that sets ENVIRONMENT, the NAME=value entries the program needs to start,
+#             and EMULATOR, what runs a cross-built program here (empty for a native one)
 #   OUTPUT    written with one case a line (Suite.Case, Instance/Suite.Case/row), disabled
 #             cases left out
 # A program that cannot list its cases fails the build.
 include(${SETTINGS})
-execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENVIRONMENT} ${PROGRAM} --gtest_list_tests
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENVIRONMENT} ${EMULATOR} ${PROGRAM}
+                        --gtest_list_tests
                 OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result
                 TIMEOUT 60)
 if(NOT result EQUAL 0)
@@ -14,6 +16,8 @@ endif()
 
 set(cases "")
 set(suite "")
+# A Windows program ends its lines with CR LF.
+string(REPLACE "\r" "" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
     # A comment names the row's parameter or type: not part of the name.

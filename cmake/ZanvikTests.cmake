@@ -1,7 +1,10 @@
 # Tests: every GoogleTest case is a CTest test of its own, with its own time limit, and a skip
 # shows as skipped (exit code 77; under CI a skip fails unless the test declares MAY_SKIP).
 # Tests that need a fixed port, the program's cache folder or an X server run in a world of
-# their own (tests/support/world.sh).
+# their own (tests/support/world.sh). A cross-built test program runs under the build's
+# CMAKE_CROSSCOMPILING_EMULATOR (Windows programs under Wine); every case then requires the
+# CTest fixtures named in ZANVIK_TEST_FIXTURES, and the build lists the cases with
+# ZANVIK_LISTING_ENV over the test environment.
 
 # How long CTest lets one case run before it counts it as hung and fails it. The slowest unit and
 # widget cases take a few seconds under the sanitizers; the margin covers a loaded machine.
@@ -28,9 +31,16 @@ function(_zanvik_register_cases target prefix environment)
     if(world)
         set(launcher "[==[${ZANVIK_WORLD}]==] --program [==[${program}]==] --")
     endif()
+    # A Windows test program runs under Wine (tests/windows/wine.sh).
+    if(CMAKE_CROSSCOMPILING_EMULATOR)
+        string(APPEND launcher " [==[${CMAKE_CROSSCOMPILING_EMULATOR}]==]")
+    endif()
     set(properties "TIMEOUT ${timeout} SKIP_RETURN_CODE 77 ENVIRONMENT [==[${environment}]==]")
     if(labels)
         string(APPEND properties " LABELS [==[${labels}]==]")
+    endif()
+    if(ZANVIK_TEST_FIXTURES)
+        string(APPEND properties " FIXTURES_REQUIRED [==[${ZANVIK_TEST_FIXTURES}]==]")
     endif()
     if(resources)
         string(APPEND properties " RESOURCE_LOCK [==[${resources}]==]")
@@ -84,7 +94,8 @@ function(zanvik_test name)
 
     zanvik_merge_environment(environment "${ARG_ENV}")
     set(settings ${CMAKE_CURRENT_BINARY_DIR}/${name}.listing.cmake)
-    file(WRITE ${settings} "set(ENVIRONMENT [==[${environment}]==])\n")
+    file(WRITE ${settings} "set(ENVIRONMENT [==[${environment};${ZANVIK_LISTING_ENV}]==])\n"
+                           "set(EMULATOR [==[${CMAKE_CROSSCOMPILING_EMULATOR}]==])\n")
     add_custom_command(TARGET ${name} POST_BUILD
         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${name}> -DSETTINGS=${settings}
                 -DOUTPUT=${CMAKE_CURRENT_BINARY_DIR}/${name}.cases

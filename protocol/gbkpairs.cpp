@@ -1,9 +1,10 @@
 #include "protocol/gbkpairs.h"
 
+#include "foundation/values/codepage936.h"
+
 #include <array>
 #include <bitset>
-#include <cstddef>
-#include <iconv.h>
+#include <string>
 #include <string_view>
 
 namespace zanvik::protocol {
@@ -18,40 +19,24 @@ constexpr unsigned pairCount = (lastLead - firstLead + 1) * trailCount;
 
 using PairTable = std::bitset<pairCount>;
 
-// Every pair converted once with one descriptor; a pair the converter refuses stays unset.
+// Every pair converted once; a pair the system's converter refuses stays unset.
 PairTable buildTable() {
     PairTable table;
-    const iconv_t converter = iconv_open("UTF-8", "CP936");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
-        return table; // no converter: no two-byte character is taken as convertible
-    }
+    std::string written;
     for (unsigned lead = firstLead; lead <= lastLead; ++lead) {
         for (unsigned trail = firstTrail; trail <= lastTrail; ++trail) {
             if (trail == 0x7F) {
                 continue;
             }
-            std::array<char, 2> in{static_cast<char>(lead), static_cast<char>(trail)};
-            std::array<char, 16> out{};
-            char* inPointer = in.data();
-            std::size_t inLeft = in.size();
-            char* outPointer = out.data();
-            std::size_t outLeft = out.size();
-            iconv(converter, nullptr, nullptr, nullptr, nullptr);
-            const bool converted = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft) !=
-                                       static_cast<std::size_t>(-1) &&
-                                   inLeft == 0 &&
-                                   iconv(converter, nullptr, nullptr, &outPointer, &outLeft) !=
-                                       static_cast<std::size_t>(-1);
+            const std::array<char, 2> pair{static_cast<char>(lead), static_cast<char>(trail)};
+            written.clear();
             // U+FFFD in the output would mean the code page has no character there either.
-            const std::string_view written(out.data(),
-                                           static_cast<std::size_t>(outPointer - out.data()));
-            if (converted && !written.empty() &&
-                written.find("\xEF\xBF\xBD") == std::string_view::npos) {
+            if (appendUtf8FromCodePage936(std::string_view(pair.data(), pair.size()), written) &&
+                !written.empty() && written.find("\xEF\xBF\xBD") == std::string::npos) {
                 table.set((lead - firstLead) * trailCount + (trail - firstTrail));
             }
         }
     }
-    iconv_close(converter);
     return table;
 }
 

@@ -1,53 +1,13 @@
 #include "foundation/values/gbkcodec.h"
 
+#include "foundation/values/codepage936.h"
+
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <iconv.h>
 
 namespace zanvik {
 namespace {
 
 constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
-
-// One iconv conversion descriptor, closed when it goes out of scope.
-class Converter final {
-public:
-    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (valid()) {
-            iconv_close(handle_);
-        }
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool valid() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
-
-    // Converts one whole unit (a character); false when iconv refuses any part of it.
-    bool convert(std::string_view in, std::string& out) {
-        iconv(handle_, nullptr, nullptr, nullptr, nullptr); // reset the shift state
-        std::array<char, 16> buffer{};
-        char* inPointer = const_cast<char*>(in.data());
-        std::size_t inLeft = in.size();
-        char* outPointer = buffer.data();
-        std::size_t outLeft = buffer.size();
-        if (iconv(handle_, &inPointer, &inLeft, &outPointer, &outLeft) ==
-                static_cast<std::size_t>(-1) ||
-            inLeft != 0) {
-            return false;
-        }
-        if (iconv(handle_, nullptr, nullptr, &outPointer, &outLeft) ==
-            static_cast<std::size_t>(-1)) {
-            return false;
-        }
-        out.append(buffer.data(), static_cast<std::size_t>(outPointer - buffer.data()));
-        return true;
-    }
-
-private:
-    iconv_t handle_;
-};
 
 bool isTrailByte(char byte) {
     const auto value = static_cast<unsigned char>(byte);
@@ -81,7 +41,6 @@ std::string utf8FromGbk(const Text& gbk) {
     const std::string_view bytes = gbk.bytes();
     std::string utf8;
     utf8.reserve(bytes.size() * 3 / 2);
-    Converter converter("UTF-8", "CP936");
     std::size_t p = 0;
     while (p < bytes.size()) {
         const auto lead = static_cast<unsigned char>(bytes[p]);
@@ -95,8 +54,8 @@ std::string utf8FromGbk(const Text& gbk) {
         // own, so that the character after it is still read; a well-formed pair that the code
         // page leaves unassigned is replaced as a whole.
         const std::size_t width = (lead == 0x80 || lead == 0xFF) ? 1 : 2;
-        if (converter.valid() && p + width <= bytes.size() &&
-            converter.convert(bytes.substr(p, width), utf8)) {
+        if (p + width <= bytes.size() &&
+            appendUtf8FromCodePage936(bytes.substr(p, width), utf8)) {
             p += width;
             continue;
         }
@@ -109,7 +68,6 @@ std::string utf8FromGbk(const Text& gbk) {
 Text gbkFromUtf8(std::string_view utf8) {
     std::string gbk;
     gbk.reserve(utf8.size());
-    Converter converter("CP936", "UTF-8");
     std::size_t p = 0;
     while (p < utf8.size()) {
         const auto lead = static_cast<unsigned char>(utf8[p]);
@@ -130,7 +88,7 @@ Text gbkFromUtf8(std::string_view utf8) {
             ++p;
             continue;
         }
-        if (!converter.valid() || !converter.convert(utf8.substr(p, width), gbk)) {
+        if (!appendCodePage936FromUtf8(utf8.substr(p, width), gbk)) {
             gbk.push_back('?'); // a character that GBK cannot hold
         }
         p += width;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -16,11 +17,28 @@ namespace zanvik::testing {
 class ScratchFolder final {
 public:
     explicit ScratchFolder(const std::string& prefix = "zanvik-test") {
-        std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX"));
+#ifdef _WIN32
+        // No mkdtemp: a random name, taken only when the folder did not exist before.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto candidate = std::filesystem::temp_directory_path() /
+                                   (prefix + "-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                path_ = candidate;
+            }
+        }
+        if (path_.empty()) {
+            throw std::runtime_error("cannot make a temporary folder for " + prefix);
+        }
+#else
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot make a temporary folder " + pattern);
         }
         path_ = pattern;
+#endif
     }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

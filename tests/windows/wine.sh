@@ -1,4 +1,66 @@
-#!/bin/sh
-# Runs a Windows program under Wine for CTest and the build (CMAKE_CROSSCOMPILING_EMULATOR),
-# without Wine's debug chatter.
-exec env WINEDEBUG=-all wine "$@"
+#!/usr/bin/env bash
+# Runs a Windows program under Wine: the build's CMAKE_CROSSCOMPILING_EMULATOR, so that CTest
+# and the build's case listing run the Windows test programs as they run the Linux ones.
+#
+# Usage: wine.sh PROGRAM.exe [ARG...]       exit code: the program's
+#        wine.sh --make-prefix              makes WINEPREFIX (when it is not made yet) and ends
+#        wine.sh --fresh-prefix             removes WINEPREFIX (as below) and makes it anew
+#        wine.sh --remove-prefix            stops WINEPREFIX's wineserver, removes the prefix
+#
+# WINEPREFIX must name a scratch prefix: never the user's own (~/.wine, or unset). A prefix is
+# made once, under a lock, and marked ready only when whole: a prefix that a killed run left
+# half-made is made anew. Wine's first start in a new prefix takes several seconds; later
+# starts reuse it. Wine's own messages are off (WINEDEBUG=-all) unless WINEDEBUG is set.
+set -uo pipefail
+
+if [ -z "${WINEPREFIX:-}" ]; then
+  echo "wine.sh: WINEPREFIX names no scratch prefix (the user's own ~/.wine is never used)" >&2
+  exit 2
+fi
+case $(readlink -m "$WINEPREFIX") in
+  "$(readlink -m "$HOME/.wine")" | "$(readlink -m "$HOME")")
+    echo "wine.sh: $WINEPREFIX is the user's own Wine prefix; give a scratch one" >&2
+    exit 2
+    ;;
+esac
+export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installer dialog while a prefix is made: the programs need neither.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+ready=$WINEPREFIX/.zanvik-ready
+
+make_prefix() {
+  [ -f "$ready" ] && return 0
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    [ -f "$ready" ] && exit 0
+    wineserver -k 2>/dev/null
+    rm -rf "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1 || { echo "wine.sh: wineboot failed in $WINEPREFIX" >&2; exit 1; }
+    # wineboot returns before the prefix is written out; the server ends once it is.
+    wineserver --wait
+    touch "$ready"
+  ) 9>"$WINEPREFIX.lock"
+}
+
+case ${1:-} in
+  --make-prefix)
+    make_prefix
+    exit
+    ;;
+  --remove-prefix | --fresh-prefix)
+    wineserver -k 2>/dev/null
+    wineserver --wait 2>/dev/null
+    rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
+    [ "$1" = --fresh-prefix ] || exit 0
+    make_prefix
+    exit
+    ;;
+  "")
+    echo "usage: wine.sh PROGRAM.exe [ARG...] | --make-prefix | --fresh-prefix | --remove-prefix" >&2
+    exit 2
+    ;;
+esac
+
+make_prefix || exit 1
+exec wine "$@"

@@ -1,6 +1,7 @@
 #include "tests/foundation/pictures/picturefiles.h"
 
 #include "foundation/pictures/decodepicture.h"
+#include "tests/foundation/pictures/imagemagick.h"
 #include "tests/support/scratchfolder.h"
 
 #include <algorithm>
@@ -107,9 +108,7 @@ ByteBuffer runConvert(const ScratchFolder& folder, const std::string& inputs,
     // The output name is the last word of the arguments, after an optional "FORMAT:" prefix.
     const std::string last = arguments.substr(arguments.find_last_of(' ') + 1);
     const std::string name = last.substr(last.find(':') + 1);
-    const std::string command = "cd '" + folder.path().string() + "' && /usr/bin/convert " +
-                                inputs + " " + arguments + " 2>/dev/null";
-    if (std::system(command.c_str()) != 0) {
+    if (!runImageMagick(folder.path(), inputs + " " + arguments)) {
         return {};
     }
     return readBytes(folder.native(name));
