@@ -10,7 +10,7 @@
 
 namespace zanvik::link {
 
-Batch readAvailable(int fd, std::size_t limit) {
+Batch readAvailable(SocketDescriptor fd, std::size_t limit) {
     Batch batch;
     int readable = 0;
     if (::ioctl(fd, FIONREAD, &readable) != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/values/bytebuffer.h"
+#include "link/sockethandle.h"
 
 #include <cstddef>
 
@@ -17,6 +18,6 @@ struct Batch {
 // is readable, the peer has closed (a read gives 0), the connection failed (reset and the like,
 // reported as closed too), or limit bytes were taken (the rest stays readable). When the
 // readable-count question fails, nothing is read. Never blocks.
-Batch readAvailable(int fd, std::size_t limit);
+Batch readAvailable(SocketDescriptor fd, std::size_t limit);
 
 } // namespace zanvik::link

@@ -61,7 +61,7 @@ bool ImageServerLink::connected() const {
 }
 
 void ImageServerLink::handleReadNotice() {
-    const int fd = channel_->fd();
+    const link::SocketDescriptor fd = channel_->fd();
     if (fd < 0 || closeReported_) {
         return;
     }

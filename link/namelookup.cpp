@@ -1,11 +1,8 @@
 #include "link/namelookup.h"
 
-#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <netdb.h>
-#include <sys/socket.h>
 #include <system_error>
 #include <thread>
 
@@ -22,22 +19,6 @@ struct LookupState {
 };
 
 } // namespace
-
-std::optional<in_addr> systemResolve(const std::string& name) {
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        return std::nullopt;
-    }
-    // getaddrinfo with AF_INET gives sockaddr_in entries only.
-    sockaddr_in first{};
-    std::copy_n(reinterpret_cast<const unsigned char*>(found->ai_addr), sizeof first,
-                reinterpret_cast<unsigned char*>(&first));
-    ::freeaddrinfo(found);
-    return first.sin_addr;
-}
 
 std::optional<in_addr> lookUpWithin(const std::string& name, std::chrono::milliseconds limit,
                                     const Resolver& resolver) {

@@ -1,9 +1,7 @@
 #include "link/sendchannel.h"
 
+#include "link/socketsend.h"
 #include "link/socketwait.h"
-
-#include <cerrno>
-#include <sys/socket.h>
 
 namespace zanvik::link {
 
@@ -17,7 +15,7 @@ void SendChannel::close() {
     // Only this thread changes socket_, so reading it here without the lock is safe. Shutting
     // the socket down makes a sender waiting on it fail at once and give up the lock.
     if (socket_.valid()) {
-        ::shutdown(socket_.get(), SHUT_RDWR);
+        shutdownBoth(socket_.get());
     }
     const std::lock_guard lock(mutex_);
     socket_.reset();
@@ -43,17 +41,18 @@ bool SendChannel::sendLocked(const ByteBuffer& bytes) {
     std::size_t left = bytes.bytes().size();
     // Each pass takes at least one byte, or waits (bounded by the deadline), or ends the call.
     while (left > 0) {
-        const ssize_t sent = ::send(socket_.get(), next, left, MSG_NOSIGNAL);
-        if (sent > 0) {
-            next += sent;
-            left -= static_cast<std::size_t>(sent);
-        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+        const SendAttempt attempt = sendSome(socket_.get(), {next, left});
+        if (attempt.failed) {
+            return false;
+        }
+        if (attempt.taken == 0) {
             if (!waitWritable(socket_.get(), deadline)) {
                 return false;
             }
-        } else {
-            return false;
+            continue;
         }
+        next += attempt.taken;
+        left -= attempt.taken;
     }
     return true;
 }

@@ -29,7 +29,7 @@ public:
     // so closing never waits for a stalled peer.
     void close();
     // The socket's descriptor for reading, or -1. Link thread only.
-    int fd() const { return socket_.get(); }
+    SocketDescriptor fd() const { return socket_.get(); }
     // The current generation. Link thread only (senders on other threads are given it).
     std::uint64_t generation() const { return generation_; }
 

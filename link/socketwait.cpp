@@ -5,7 +5,7 @@
 
 namespace zanvik::link {
 
-bool waitWritable(int fd, std::chrono::steady_clock::time_point deadline) {
+bool waitWritable(SocketDescriptor fd, std::chrono::steady_clock::time_point deadline) {
     using namespace std::chrono;
     for (;;) {
         const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());

@@ -7,7 +7,7 @@
 #include "bench/support/medianreporter.h"
 #include "designer/copyimage.h"
 #include "designer/designerwindow.h"
-#include "foundation/services/bmpfile.h"
+#include "foundation/services/imagebmp.h"
 #include "foundation/services/clipboard.h"
 #include "foundation/services/files.h"
 #include "foundation/services/widgetcapture.h"

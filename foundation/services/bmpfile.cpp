@@ -2,7 +2,6 @@
 
 #include "foundation/services/servicelimits.h"
 
-#include <array>
 #include <vector>
 
 namespace zanvik {
@@ -45,49 +44,77 @@ void packRow(const std::uint32_t* pixels, std::int32_t width, std::uint8_t* out)
     }
 }
 
+// The pixel data size of a picture, or 0 when it has no pixels or its file would be too large.
+std::int64_t pixelBytesOf(std::int32_t width, std::int32_t height) {
+    if (width <= 0 || height <= 0) {
+        return 0;
+    }
+    const std::int64_t pixelBytes = bmpRowBytes(width) * height;
+    return fileHeaderBytes + infoHeaderBytes + pixelBytes > services::maximumCaptureBytes
+               ? 0
+               : pixelBytes;
+}
+
 } // namespace
 
 std::int64_t bmpRowBytes(std::int32_t width) {
     return (24 * std::int64_t{width} + 31) / 32 * 4;
 }
 
-ByteBuffer encodeBmp24(const QImage& image) {
-    if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
-        return {};
-    }
-    const std::int32_t width = image.width();
-    const std::int32_t height = image.height();
-    const std::int64_t rowBytes = bmpRowBytes(width);
-    const std::int64_t pixelBytes = rowBytes * height;
-    const std::int64_t headerBytes = fileHeaderBytes + infoHeaderBytes;
-    if (headerBytes + pixelBytes > services::maximumCaptureBytes) {
-        return {};
-    }
-    const QImage rgb =
-        image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32
-            ? image
-            : image.convertToFormat(QImage::Format_RGB32);
-    std::array<std::uint8_t, fileHeaderBytes + infoHeaderBytes> header{};
+std::array<std::uint8_t, bmpHeadersBytes> bmpHeaders(std::int32_t width, std::int32_t height,
+                                                     std::uint32_t pixelBytes) {
+    std::array<std::uint8_t, bmpHeadersBytes> header{};
     header[0] = 'B';
     header[1] = 'M';
-    put32(&header[2], static_cast<std::uint32_t>(headerBytes + pixelBytes));
-    put32(&header[10], static_cast<std::uint32_t>(headerBytes));
+    put32(&header[2], static_cast<std::uint32_t>(bmpHeadersBytes + pixelBytes));
+    put32(&header[10], static_cast<std::uint32_t>(bmpHeadersBytes));
     put32(&header[14], static_cast<std::uint32_t>(infoHeaderBytes));
     put32(&header[18], static_cast<std::uint32_t>(width));
     put32(&header[22], static_cast<std::uint32_t>(height));
     put16(&header[26], 1);
     put16(&header[28], 24);
-    put32(&header[34], static_cast<std::uint32_t>(pixelBytes));
+    put32(&header[34], pixelBytes);
+    return header;
+}
 
+ByteBuffer encodeBmp24(std::int32_t width, std::int32_t height, const PixelRowSource& rowAt) {
+    const std::int64_t pixelBytes = pixelBytesOf(width, height);
+    if (pixelBytes == 0) {
+        return {};
+    }
+    const std::int64_t rowBytes = bmpRowBytes(width);
     ByteBuffer file;
-    file.reserve(static_cast<std::size_t>(headerBytes + pixelBytes));
-    file.append(header);
+    file.reserve(static_cast<std::size_t>(fileHeaderBytes + infoHeaderBytes + pixelBytes));
+    file.append(bmpHeaders(width, height, static_cast<std::uint32_t>(pixelBytes)));
     // One row at a time through a small buffer: the file is written once, with no zero fill.
     std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes), 0);
     for (std::int32_t y = height - 1; y >= 0; --y) {
-        packRow(reinterpret_cast<const std::uint32_t*>(rgb.constScanLine(y)), width, row.data());
+        packRow(rowAt(y), width, row.data());
         file.append(row);
     }
+    return file;
+}
+
+ByteBuffer encodeBmp24(const Bitmap& bitmap) {
+    if (bitmap.pixels.size() !=
+        static_cast<std::size_t>(std::max(bitmap.width, 0)) * std::max(bitmap.height, 0)) {
+        return {};
+    }
+    return encodeBmp24(bitmap.width, bitmap.height, [&bitmap](std::int32_t y) {
+        return bitmap.pixels.data() + static_cast<std::size_t>(y) * bitmap.width;
+    });
+}
+
+ByteBuffer bmpFileFromRows(std::int32_t width, std::int32_t height,
+                           std::span<const std::uint8_t> bottomUpRows) {
+    const std::int64_t pixelBytes = pixelBytesOf(width, height);
+    if (pixelBytes == 0 || static_cast<std::int64_t>(bottomUpRows.size()) != pixelBytes) {
+        return {};
+    }
+    ByteBuffer file;
+    file.reserve(static_cast<std::size_t>(fileHeaderBytes + infoHeaderBytes + pixelBytes));
+    file.append(bmpHeaders(width, height, static_cast<std::uint32_t>(pixelBytes)));
+    file.append(bottomUpRows);
     return file;
 }
 

@@ -20,4 +20,6 @@ void copyPictureToClipboard(const ByteBuffer& pictureBytes) {
     }
 }
 
+void setClipboardOwner(ControlHandle /*window*/) {}
+
 } // namespace zanvik

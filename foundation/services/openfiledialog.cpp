@@ -1,6 +1,7 @@
 #include "foundation/services/openfiledialog.h"
 
 #include "foundation/services/nativepath.h"
+#include "foundation/services/qtfilefilter.h"
 #include "foundation/windows/qtstring.h"
 
 #include <QFileDialog>

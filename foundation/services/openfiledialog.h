@@ -2,7 +2,6 @@
 
 #include "foundation/values/text.h"
 
-#include <QString>
 #include <cstdint>
 
 namespace zanvik {
@@ -31,12 +30,5 @@ enum class OpenFileChoice : std::uint8_t {
 // As chooseOpenFile, but tells a cancelled dialog from a confirmed file that cannot be named
 // in GBK, which a caller must not mistake for the last chosen one.
 OpenFileChoice chooseOpenFileChoice(OpenFileDialog& dialog);
-
-// The toolkit's filter list for a filter text: trailing white space removed, then each
-// "description|pattern" pair becomes "description (pattern)", pairs joined by ";;". A
-// description that ends with its own pattern in parentheses ("jpg图像文件(*.jpg)|*.jpg") is taken
-// as it stands, so the dialog does not show the pattern twice. A pair without a pattern is
-// dropped; the empty text gives the empty string (every file).
-QString qtFilterFromFilterText(const Text& filter);
 
 } // namespace zanvik

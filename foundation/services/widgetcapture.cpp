@@ -1,6 +1,6 @@
 #include "foundation/services/widgetcapture.h"
 
-#include "foundation/services/bmpfile.h"
+#include "foundation/services/imagebmp.h"
 
 #include <QWidget>
 

@@ -1,4 +1,5 @@
 #include "foundation/services/bmpfile.h"
+#include "foundation/services/imagebmp.h"
 #include "foundation/services/widgetcapture.h"
 
 #include <QPainter>

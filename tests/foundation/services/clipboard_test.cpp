@@ -1,4 +1,4 @@
-#include "foundation/services/bmpfile.h"
+#include "foundation/services/imagebmp.h"
 #include "foundation/services/clipboard.h"
 #include "foundation/windows/bitmapimage.h"
 

@@ -1,5 +1,6 @@
 #include "foundation/services/messagebox.h"
 #include "foundation/services/openfiledialog.h"
+#include "foundation/services/qtfilefilter.h"
 #include "foundation/values/gbkcodec.h"
 #include "tests/foundation/services/dialogwatcher.h"
 #include "tests/support/scratchfolder.h"

@@ -1,4 +1,4 @@
-#include "app/outofmemorybox.h"
+#include "foundation/services/outofmemorymessage.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -6,7 +6,7 @@
 
 namespace zanvik {
 
-void showOutOfMemoryBox(std::size_t bytesAsked) {
+void showOutOfMemoryMessage(std::size_t bytesAsked) {
     std::fprintf(stderr, "Zanvik: out of memory: could not allocate %zu bytes.\n", bytesAsked);
     if (QApplication::instance() == nullptr) {
         return;

@@ -1,5 +1,5 @@
 // The program's out-of-memory reporter shows an error message box naming the size asked for.
-#include "app/outofmemorybox.h"
+#include "foundation/services/outofmemorymessage.h"
 #include "tests/foundation/windows/windowtesting.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@
 namespace zanvik {
 namespace {
 
-TEST(OutOfMemoryBox, ShowsAnErrorBoxWithTheSizeAskedFor) {
+TEST(OutOfMemoryMessage, ShowsAnErrorBoxWithTheSizeAskedFor) {
     testing::layer();
     QString shownText;
     QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
@@ -23,7 +23,7 @@ TEST(OutOfMemoryBox, ShowsAnErrorBoxWithTheSizeAskedFor) {
         }
     });
     poll.start(20);
-    showOutOfMemoryBox(123456789);
+    showOutOfMemoryMessage(123456789);
     EXPECT_TRUE(shownText.contains("123456789")) << shownText.toStdString();
     EXPECT_EQ(shownIcon, QMessageBox::Critical);
 }
