@@ -26,10 +26,22 @@ function(_zanvik_register_cases target prefix environment)
     get_target_property(labels ${target} ZANVIK_TEST_LABELS)
     get_target_property(resources ${target} ZANVIK_TEST_RESOURCES)
     get_target_property(world ${target} ZANVIK_TEST_WORLD)
+    get_target_property(display ${target} ZANVIK_TEST_DISPLAY)
     set(program "$<TARGET_FILE:${target}>")
     set(launcher "")
     if(world)
         set(launcher "[==[${ZANVIK_WORLD}]==] --program [==[${program}]==] --")
+    endif()
+    # Where the run has one X server (Windows builds: Wine's desktop lives on one display, and
+    # any program that loads the window system joins it), every case runs on it; a case that
+    # shows system windows takes it for itself meanwhile.
+    set(fixtures ${ZANVIK_TEST_FIXTURES})
+    if(ZANVIK_XSERVER)
+        string(PREPEND launcher "[==[${ZANVIK_XSERVER}]==] run [==[${ZANVIK_XSERVER_STATE}]==] ")
+        list(APPEND fixtures wine_display)
+    endif()
+    if(display)
+        list(APPEND resources wine_display)
     endif()
     # A Windows test program runs under Wine (tests/windows/wine.sh).
     if(CMAKE_CROSSCOMPILING_EMULATOR)
@@ -39,8 +51,8 @@ function(_zanvik_register_cases target prefix environment)
     if(labels)
         string(APPEND properties " LABELS [==[${labels}]==]")
     endif()
-    if(ZANVIK_TEST_FIXTURES)
-        string(APPEND properties " FIXTURES_REQUIRED [==[${ZANVIK_TEST_FIXTURES}]==]")
+    if(fixtures)
+        string(APPEND properties " FIXTURES_REQUIRED [==[${fixtures}]==]")
     endif()
     if(resources)
         string(APPEND properties " RESOURCE_LOCK [==[${resources}]==]")
@@ -62,16 +74,18 @@ endif()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# zanvik_test(name [QT] [WORLD] SOURCES ... [LIBS ...] [ENV ...] [LABELS ...] [TIMEOUT s]
+# zanvik_test(name [QT] [WORLD] [DISPLAY] SOURCES ... [LIBS ...] [ENV ...] [LABELS ...] [TIMEOUT s]
 #             [RESOURCES ...] [MAY_SKIP reason]): a GoogleTest program whose every case is a
 # CTest test named name.Suite.Case. ENV entries override the project's defaults. TIMEOUT is each
 # case's limit (default ZANVIK_TEST_TIMEOUT). QT: moc and rcc, and the test main makes the one
 # window layer (and QApplication) for the run. WORLD: each case runs in a world of its own
 # (network, /tmp, its own link to the program, so that the cache folder beside it is its own).
-# RESOURCES: locks that cases take in turns. MAY_SKIP: why a case may skip under CI, where an
+# DISPLAY: the cases show system windows, dialogs or the clipboard (under Wine): they have the
+# test run's one X server to themselves, one at a time (Windows builds). RESOURCES: locks that cases take in turns. MAY_SKIP: why a case may
+# skip under CI, where an
 # undeclared skip fails.
 function(zanvik_test name)
-    cmake_parse_arguments(ARG "QT;WORLD" "TIMEOUT;MAY_SKIP" "SOURCES;LIBS;ENV;LABELS;RESOURCES"
+    cmake_parse_arguments(ARG "QT;WORLD;DISPLAY" "TIMEOUT;MAY_SKIP" "SOURCES;LIBS;ENV;LABELS;RESOURCES"
                           ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     set_target_properties(${name} PROPERTIES AUTOMOC ${ARG_QT} AUTORCC ${ARG_QT})
@@ -90,7 +104,8 @@ function(zanvik_test name)
     endif()
     set_target_properties(${name} PROPERTIES ZANVIK_TEST_TIMEOUT ${ARG_TIMEOUT}
         ZANVIK_TEST_LABELS "${ARG_LABELS}" ZANVIK_TEST_RESOURCES "${ARG_RESOURCES}"
-        ZANVIK_TEST_WORLD "${ARG_WORLD}" ZANVIK_TEST_ENV_OVERRIDES "${ARG_ENV}")
+        ZANVIK_TEST_WORLD "${ARG_WORLD}" ZANVIK_TEST_DISPLAY "${ARG_DISPLAY}"
+        ZANVIK_TEST_ENV_OVERRIDES "${ARG_ENV}")
 
     zanvik_merge_environment(environment "${ARG_ENV}")
     set(settings ${CMAKE_CURRENT_BINARY_DIR}/${name}.listing.cmake)
