@@ -32,15 +32,12 @@ function(_zanvik_register_cases target prefix environment)
     if(world)
         set(launcher "[==[${ZANVIK_WORLD}]==] --program [==[${program}]==] --")
     endif()
-    # Where the run has one X server (Windows builds: Wine's desktop lives on one display, and
-    # any program that loads the window system joins it), every case runs on it; a case that
-    # shows system windows takes it for itself meanwhile.
+    # A case that shows system windows runs on the run's X server, one such case at a time (the
+    # clipboard is the server's).
     set(fixtures ${ZANVIK_TEST_FIXTURES})
-    if(ZANVIK_XSERVER)
+    if(display)
         string(PREPEND launcher "[==[${ZANVIK_XSERVER}]==] run [==[${ZANVIK_XSERVER_STATE}]==] ")
         list(APPEND fixtures wine_display)
-    endif()
-    if(display)
         list(APPEND resources wine_display)
     endif()
     # A Windows test program runs under Wine (tests/windows/wine.sh).
@@ -80,8 +77,8 @@ endfunction()
 # case's limit (default ZANVIK_TEST_TIMEOUT). QT: moc and rcc, and the test main makes the one
 # window layer (and QApplication) for the run. WORLD: each case runs in a world of its own
 # (network, /tmp, its own link to the program, so that the cache folder beside it is its own).
-# DISPLAY: the cases show system windows, dialogs or the clipboard (under Wine): they have the
-# test run's one X server to themselves, one at a time (Windows builds). RESOURCES: locks that cases take in turns. MAY_SKIP: why a case may
+# DISPLAY: the cases show system windows, dialogs or the clipboard (under Wine): they run one at
+# a time on the test run's X server, in a Wine prefix of their own (Windows builds). RESOURCES: locks that cases take in turns. MAY_SKIP: why a case may
 # skip under CI, where an
 # undeclared skip fails.
 function(zanvik_test name)
@@ -101,6 +98,9 @@ function(zanvik_test name)
     endif()
     if(ARG_MAY_SKIP)
         list(APPEND ARG_ENV "ZANVIK_MAY_SKIP=${ARG_MAY_SKIP}")
+    endif()
+    if(ARG_DISPLAY)
+        list(APPEND ARG_ENV "WINEPREFIX=${ZANVIK_DISPLAY_WINEPREFIX}")
     endif()
     set_target_properties(${name} PROPERTIES ZANVIK_TEST_TIMEOUT ${ARG_TIMEOUT}
         ZANVIK_TEST_LABELS "${ARG_LABELS}" ZANVIK_TEST_RESOURCES "${ARG_RESOURCES}"
@@ -168,6 +168,9 @@ function(zanvik_e2e_test name)
     set(labels e2e ${ARG_LABELS})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}"
                          SKIP_RETURN_CODE 77 ENVIRONMENT "${environment}")
+    if(ZANVIK_TEST_FIXTURES)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ZANVIK_TEST_FIXTURES}")
+    endif()
     # The world's own network makes the program's port the test's own.
     list(REMOVE_ITEM ARG_RESOURCES port11342)
     if(ARG_RESOURCES)

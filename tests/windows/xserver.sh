@@ -1,20 +1,23 @@
 #!/usr/bin/env bash
-# One X server (Xvfb, one 1024 x 768 screen of 24 bits) for the Windows test programs of a test
-# run. Wine's desktop belongs to the prefix's wineserver and lives on the X display of the first
-# program that loads the window system: a program without a display would leave every later
-# one without windows, and cases that each brought an X server of their own would pull it from
-# under each other. So the run starts one server, every case runs on it (those that show
-# windows or use the clipboard one at a time), and the run stops it at its end.
+# The X server and Wine prefix of a test run's units that show system windows, dialogs or the
+# clipboard under Wine (zanvik_test DISPLAY). Wine's desktop belongs to a prefix's wineserver and
+# lives on the X display of the program that opened it: it must come up on a display, and it
+# must not be pulled from under a case by an X server that ends. So the run starts one Xvfb (one
+# 1024 x 768 screen of 24 bits) and a prefix of its own whose server is kept up on that display
+# (wine.sh --fresh-prefix), runs every such case there, one at a time (the clipboard is the
+# server's), and stops both at its end.
 #
-# Usage: xserver.sh start STATE     starts the server; STATE records its display and process
-#        xserver.sh stop STATE      stops the server that STATE records
-#        xserver.sh run STATE CMD…  runs the command with DISPLAY set to that server
+# Usage: xserver.sh start STATE PREFIX   starts the X server and makes the prefix on it; STATE
+#                                        records the display and the server's process
+#        xserver.sh stop STATE PREFIX    removes the prefix, stops the X server
+#        xserver.sh run STATE CMD…       runs the command with DISPLAY set to that server
 set -uo pipefail
 
+here=$(dirname "$(readlink -f "$0")")
 command=${1:-}
 state=${2:-}
 if [ -z "$command" ] || [ -z "$state" ]; then
-  echo "usage: xserver.sh start|stop STATE | xserver.sh run STATE COMMAND..." >&2
+  echo "usage: xserver.sh start|stop STATE PREFIX | xserver.sh run STATE COMMAND..." >&2
   exit 2
 fi
 shift 2
@@ -30,6 +33,7 @@ stop_server() {
 
 case $command in
   start)
+    prefix=${1:?xserver.sh start needs the prefix}
     stop_server
     mkdir -p "$(dirname "$state")"
     displays=$(mktemp)
@@ -50,8 +54,14 @@ case $command in
       exit 1
     fi
     printf 'XSERVER_DISPLAY=:%s\nXSERVER_PID=%s\n' "$number" "$pid" >"$state"
+    DISPLAY=:$number WINEPREFIX=$prefix "$here/wine.sh" --fresh-prefix || {
+      stop_server
+      exit 1
+    }
     ;;
   stop)
+    prefix=${1:?xserver.sh stop needs the prefix}
+    WINEPREFIX=$prefix "$here/wine.sh" --remove-prefix
     stop_server
     ;;
   run)
