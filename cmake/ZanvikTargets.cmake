@@ -27,11 +27,15 @@ function(zanvik_apply_settings target)
 endfunction()
 
 # zanvik_library(name [QT] SOURCES ... [LIBS ...]): one library per subsystem. QT turns on moc
-# and rcc for libraries that use Qt; the others are built without them.
+# and rcc for libraries that use Qt (the window layer's toolkit on Linux; on Windows, where the
+# layer stands on Win32, it does nothing); the others are built without them.
 function(zanvik_library name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
-    set_target_properties(${name} PROPERTIES AUTOMOC ${ARG_QT} AUTORCC ${ARG_QT})
+    # On Windows the window layer stands on Win32: no moc or rcc there.
+    if(NOT ZANVIK_WIN32)
+        set_target_properties(${name} PROPERTIES AUTOMOC ${ARG_QT} AUTORCC ${ARG_QT})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_LIBS})
     zanvik_apply_settings(${name})

@@ -26,19 +26,10 @@ function(_zanvik_register_cases target prefix environment)
     get_target_property(labels ${target} ZANVIK_TEST_LABELS)
     get_target_property(resources ${target} ZANVIK_TEST_RESOURCES)
     get_target_property(world ${target} ZANVIK_TEST_WORLD)
-    get_target_property(display ${target} ZANVIK_TEST_DISPLAY)
     set(program "$<TARGET_FILE:${target}>")
     set(launcher "")
     if(world)
         set(launcher "[==[${ZANVIK_WORLD}]==] --program [==[${program}]==] --")
-    endif()
-    # A case that shows system windows runs on the run's X server, one such case at a time (the
-    # clipboard is the server's).
-    set(fixtures ${ZANVIK_TEST_FIXTURES})
-    if(display)
-        string(PREPEND launcher "[==[${ZANVIK_XSERVER}]==] run [==[${ZANVIK_XSERVER_STATE}]==] ")
-        list(APPEND fixtures wine_display)
-        list(APPEND resources wine_display)
     endif()
     # A Windows test program runs under Wine (tests/windows/wine.sh).
     if(CMAKE_CROSSCOMPILING_EMULATOR)
@@ -48,8 +39,8 @@ function(_zanvik_register_cases target prefix environment)
     if(labels)
         string(APPEND properties " LABELS [==[${labels}]==]")
     endif()
-    if(fixtures)
-        string(APPEND properties " FIXTURES_REQUIRED [==[${fixtures}]==]")
+    if(ZANVIK_TEST_FIXTURES)
+        string(APPEND properties " FIXTURES_REQUIRED [==[${ZANVIK_TEST_FIXTURES}]==]")
     endif()
     if(resources)
         string(APPEND properties " RESOURCE_LOCK [==[${resources}]==]")
@@ -71,21 +62,22 @@ endif()
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
-# zanvik_test(name [QT] [WORLD] [DISPLAY] SOURCES ... [LIBS ...] [ENV ...] [LABELS ...] [TIMEOUT s]
+# zanvik_test(name [QT] [WORLD] SOURCES ... [LIBS ...] [ENV ...] [LABELS ...] [TIMEOUT s]
 #             [RESOURCES ...] [MAY_SKIP reason]): a GoogleTest program whose every case is a
 # CTest test named name.Suite.Case. ENV entries override the project's defaults. TIMEOUT is each
-# case's limit (default ZANVIK_TEST_TIMEOUT). QT: moc and rcc, and the test main makes the one
-# window layer (and QApplication) for the run. WORLD: each case runs in a world of its own
+# case's limit (default ZANVIK_TEST_TIMEOUT). QT: the test main makes the one window layer for
+# the run (on Linux also moc, rcc and the QApplication). WORLD: each case runs in a world of its own
 # (network, /tmp, its own link to the program, so that the cache folder beside it is its own).
-# DISPLAY: the cases show system windows, dialogs or the clipboard (under Wine): they run one at
-# a time on the test run's X server, in a Wine prefix of their own (Windows builds). RESOURCES: locks that cases take in turns. MAY_SKIP: why a case may
-# skip under CI, where an
+# RESOURCES: locks that cases take in turns. MAY_SKIP: why a case may skip under CI, where an
 # undeclared skip fails.
 function(zanvik_test name)
-    cmake_parse_arguments(ARG "QT;WORLD;DISPLAY" "TIMEOUT;MAY_SKIP" "SOURCES;LIBS;ENV;LABELS;RESOURCES"
+    cmake_parse_arguments(ARG "QT;WORLD" "TIMEOUT;MAY_SKIP" "SOURCES;LIBS;ENV;LABELS;RESOURCES"
                           ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    set_target_properties(${name} PROPERTIES AUTOMOC ${ARG_QT} AUTORCC ${ARG_QT})
+    # On Windows the window layer stands on Win32: no moc or rcc there.
+    if(NOT ZANVIK_WIN32)
+        set_target_properties(${name} PROPERTIES AUTOMOC ${ARG_QT} AUTORCC ${ARG_QT})
+    endif()
     if(ARG_QT)
         set(main zanvik_window_test_main)
     else()
@@ -99,13 +91,9 @@ function(zanvik_test name)
     if(ARG_MAY_SKIP)
         list(APPEND ARG_ENV "ZANVIK_MAY_SKIP=${ARG_MAY_SKIP}")
     endif()
-    if(ARG_DISPLAY)
-        list(APPEND ARG_ENV "WINEPREFIX=${ZANVIK_DISPLAY_WINEPREFIX}")
-    endif()
     set_target_properties(${name} PROPERTIES ZANVIK_TEST_TIMEOUT ${ARG_TIMEOUT}
         ZANVIK_TEST_LABELS "${ARG_LABELS}" ZANVIK_TEST_RESOURCES "${ARG_RESOURCES}"
-        ZANVIK_TEST_WORLD "${ARG_WORLD}" ZANVIK_TEST_DISPLAY "${ARG_DISPLAY}"
-        ZANVIK_TEST_ENV_OVERRIDES "${ARG_ENV}")
+        ZANVIK_TEST_WORLD "${ARG_WORLD}" ZANVIK_TEST_ENV_OVERRIDES "${ARG_ENV}")
 
     zanvik_merge_environment(environment "${ARG_ENV}")
     set(settings ${CMAKE_CURRENT_BINARY_DIR}/${name}.listing.cmake)

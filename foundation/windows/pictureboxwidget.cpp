@@ -1,7 +1,7 @@
 #include "foundation/windows/pictureboxwidget.h"
 
 #include "foundation/windows/mouseevents.h"
-#include "foundation/windows/picturebytes.h"
+#include "foundation/windows/pictureframes.h"
 #include "foundation/windows/picturelayout.h"
 
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Where a picture goes in a box, by the display rules shared by picture boxes and window
-// backgrounds.
+// backgrounds: picturefit.h in Qt's geometry types.
 
 #include <QRect>
 #include <QSize>

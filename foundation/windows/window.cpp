@@ -4,6 +4,7 @@
 #include "foundation/windows/controlfactory.h"
 #include "foundation/windows/layerstate.h"
 #include "foundation/windows/picturebytes.h"
+#include "foundation/windows/pictureframes.h"
 #include "foundation/windows/qtstring.h"
 #include "foundation/windows/windowwidget.h"
 

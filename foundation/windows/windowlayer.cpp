@@ -4,7 +4,7 @@
 #include "foundation/windows/inputrules.h"
 #include "foundation/windows/layerstate.h"
 #include "foundation/windows/moveloop.h"
-#include "foundation/windows/picturebytes.h"
+#include "foundation/windows/pictureframes.h"
 
 #include <QApplication>
 #include <QDir>

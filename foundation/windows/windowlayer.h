@@ -74,8 +74,16 @@ std::int32_t runMessageLoop();
 void processPendingEvents();
 
 // Window messages that sendControlMessage understands (the numbers of the original platform).
+// <windows.h> defines both names as macros of the same values; the constants keep their names
+// beside it, and a file that includes <windows.h> uses the macros.
+#pragma push_macro("WM_NCLBUTTONDOWN")
+#pragma push_macro("HTCAPTION")
+#undef WM_NCLBUTTONDOWN
+#undef HTCAPTION
 inline constexpr std::uint32_t WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr std::int32_t HTCAPTION = 2;
+#pragma pop_macro("HTCAPTION")
+#pragma pop_macro("WM_NCLBUTTONDOWN")
 
 // Sends the message to the control and waits until it has been handled; gives the result.
 // WM_NCLBUTTONDOWN with HTCAPTION to a transparent label runs the move loop: while the left

@@ -11,7 +11,8 @@
 # WINEPREFIX must name a scratch prefix: never the user's own (~/.wine, or unset). A prefix is
 # made once, under a lock, and marked ready only when whole: a prefix that a killed run left
 # half-made is made anew. Wine's first start in a new prefix takes several seconds; later
-# starts reuse it. Wine's own messages are off (WINEDEBUG=-all) unless WINEDEBUG is set.
+# starts reuse it. Wine's own messages are off (WINEDEBUG=-all) unless WINEDEBUG is set. When
+# ZANVIK_DISPLAY_FILE is set, the program shows its windows on the display named there.
 #
 # Wine's server ends when its last program does, and a program that connects just as it ends
 # fails ("wine client error ... Connection reset by peer"); each new server also starts Wine's
@@ -74,4 +75,10 @@ case ${1:-} in
 esac
 
 make_prefix || exit 1
+# The X server of the window tests (xserver.sh), when the test names its display file and the
+# server runs (listing a program's cases needs none).
+if [ -n "${ZANVIK_DISPLAY_FILE:-}" ] && [ -s "$ZANVIK_DISPLAY_FILE" ]; then
+  DISPLAY=$(head -n1 "$ZANVIK_DISPLAY_FILE")
+  export DISPLAY
+fi
 exec wine "$@"
