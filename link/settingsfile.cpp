@@ -5,6 +5,8 @@ namespace zanvik::link {
 namespace {
 
 constexpr std::string_view blanks = " \t\r\f\v";
+// Notepad on Windows starts a UTF-8 file with this mark.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(blanks);
@@ -18,6 +20,9 @@ std::string_view trimmed(std::string_view text) {
 
 std::optional<std::string> settingValue(std::string_view settingsText, std::string_view key) {
     std::optional<std::string> value;
+    if (settingsText.starts_with(byteOrderMark)) {
+        settingsText.remove_prefix(byteOrderMark.size());
+    }
     while (!settingsText.empty()) {
         const std::size_t end = settingsText.find('\n');
         const std::string_view line = trimmed(settingsText.substr(0, end));

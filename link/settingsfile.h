@@ -2,7 +2,8 @@
 
 // The per-user settings file, zanvik.conf: UTF-8 text, one setting a line as "key = value"
 // (spaces around "=" optional), a line whose first non-blank character is "#" is a comment,
-// lines without "=" and unknown keys are ignored.
+// lines without "=" and unknown keys are ignored. A UTF-8 byte order mark at the very start (as
+// Windows' Notepad writes one) is not part of the first line.
 
 #include <optional>
 #include <string>

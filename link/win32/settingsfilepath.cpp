@@ -1,7 +1,10 @@
 #include "link/serversetting.h"
 
-#include <shlobj.h>
+// windows.h first: shlobj.h builds on it.
+// clang-format off
 #include <windows.h>
+#include <shlobj.h>
+// clang-format on
 
 namespace zanvik::link {
 

@@ -53,6 +53,8 @@ TEST(SettingsFile, FindsTheKeysValue) {
         {"equalsInValue", "server = a=b\n", "a=b"},
         {"caseMatters", "Server = a\n", std::nullopt},
         {"utf8Value", "server = 服务器\n", "服务器"},
+        {"byteOrderMarkFirst", "\xEF\xBB\xBFserver = 127.0.0.4\r\n", "127.0.0.4"},
+        {"byteOrderMarkOnlyAtTheStart", "a = 1\n\xEF\xBB\xBFserver = x\n", std::nullopt},
         {"zeroByte", "server = 127.0.0.1\0x\n"s, "127.0.0.1\0x"s},
     };
     for (const FileCase& c : cases) {

@@ -36,6 +36,13 @@ export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko installer dialog while a prefix is made: the programs need neither.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 ready=$WINEPREFIX/.zanvik-ready
+# The X server of the window tests (xserver.sh), when the test names its display file and the
+# server runs (listing a program's cases needs none). A prefix made with it (--fresh-prefix)
+# keeps its server and Wine's desktop on that display.
+if [ -n "${ZANVIK_DISPLAY_FILE:-}" ] && [ -s "$ZANVIK_DISPLAY_FILE" ]; then
+  DISPLAY=$(head -n1 "$ZANVIK_DISPLAY_FILE")
+  export DISPLAY
+fi
 
 make_prefix() {
   [ -f "$ready" ] && return 0
@@ -75,10 +82,4 @@ case ${1:-} in
 esac
 
 make_prefix || exit 1
-# The X server of the window tests (xserver.sh), when the test names its display file and the
-# server runs (listing a program's cases needs none).
-if [ -n "${ZANVIK_DISPLAY_FILE:-}" ] && [ -s "$ZANVIK_DISPLAY_FILE" ]; then
-  DISPLAY=$(head -n1 "$ZANVIK_DISPLAY_FILE")
-  export DISPLAY
-fi
 exec wine "$@"

@@ -4,11 +4,15 @@
 #include "foundation/services/win32/pathparts.h"
 #include "foundation/values/operations.h"
 
-#include <shlobj.h>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// windows.h first: shlobj.h builds on it.
+// clang-format off
 #include <windows.h>
+#include <shlobj.h>
+// clang-format on
 
 // The folders on Windows. Paths are GBK, the system's ANSI code page, as the ANSI functions give
 // them, with the system's separator "\" (the file functions take "/" too, so a caller that joins

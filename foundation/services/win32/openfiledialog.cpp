@@ -2,10 +2,14 @@
 
 #include "foundation/services/win32/filterlist.h"
 
-#include <commdlg.h>
 #include <string_view>
 #include <vector>
+
+// windows.h first: commdlg.h builds on it.
+// clang-format off
 #include <windows.h>
+#include <commdlg.h>
+// clang-format on
 
 namespace zanvik {
 

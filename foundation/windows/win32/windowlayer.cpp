@@ -35,6 +35,7 @@ namespace zanvik {
 struct WindowLayer::Toolkit {
     std::string programName;
     bool oleStarted = false;
+    bool socketsStarted = false;
     HICON programIcon = nullptr; // owned
 };
 
@@ -98,6 +99,9 @@ WindowLayer::WindowLayer(int argc, char** argv) : toolkit_(std::make_unique<Tool
     toolkit_->programName = argc > 0 && argv != nullptr && argv[0] != nullptr ? argv[0] : "zanvik";
     // The picture objects of the clipboard need OLE on this thread.
     toolkit_->oleStarted = SUCCEEDED(OleInitialize(nullptr));
+    // The socket notices need Winsock; a started Winsock counts its users.
+    WSADATA sockets{};
+    toolkit_->socketsStarted = WSAStartup(MAKEWORD(2, 2), &sockets) == 0;
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
                                         ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
     InitCommonControlsEx(&controls);
@@ -112,6 +116,9 @@ WindowLayer::~WindowLayer() {
     win32::setCurrentLayer(nullptr);
     if (toolkit_->programIcon != nullptr) {
         DestroyIcon(toolkit_->programIcon);
+    }
+    if (toolkit_->socketsStarted) {
+        WSACleanup();
     }
     if (toolkit_->oleStarted) {
         OleUninitialize();
