@@ -6,10 +6,17 @@
 #             cases left out
 # A program that cannot list its cases fails the build.
 include(${SETTINGS})
-execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENVIRONMENT} ${EMULATOR} ${PROGRAM}
-                        --gtest_list_tests
-                OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result
-                TIMEOUT 60)
+# Under Wine a program that starts just as the idle wineserver ends fails to connect to it
+# ("wine client error"); the next start gets a server of its own. Tried up to three times.
+foreach(attempt RANGE 1 3)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ENVIRONMENT} ${EMULATOR} ${PROGRAM}
+                            --gtest_list_tests
+                    OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result
+                    TIMEOUT 60)
+    if(NOT (EMULATOR AND errors MATCHES "wine client error"))
+        break()
+    endif()
+endforeach()
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} --gtest_list_tests failed (${result}):\n${listing}${errors}")
 endif()

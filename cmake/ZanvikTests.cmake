@@ -156,6 +156,9 @@ function(zanvik_e2e_test name)
     set(labels e2e ${ARG_LABELS})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${labels}"
                          SKIP_RETURN_CODE 77 ENVIRONMENT "${environment}")
+    if(ZANVIK_TEST_FIXTURES)
+        set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${ZANVIK_TEST_FIXTURES}")
+    endif()
     # The world's own network makes the program's port the test's own.
     list(REMOVE_ITEM ARG_RESOURCES port11342)
     if(ARG_RESOURCES)

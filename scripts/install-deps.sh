@@ -29,6 +29,11 @@ packages=(
   redis-server redis-tools nginx-light curl procps python3
   # the number tests run under a user locale with a decimal comma
   locales
+  # the Windows build (scripts/windows/build-deps.sh, the windows preset): the MinGW-w64 cross
+  # compilers, zlib for them, nasm for libjpeg-turbo's SIMD code, GoogleTest's sources, NSIS
+  # for the installer, Wine to run the tests, and the font of Wine's Chinese text
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev nasm googletest
+  nsis wine wine64 fonts-wqy-zenhei
 )
 
 missing=()
@@ -44,10 +49,15 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# The comma locale of the number tests, generated when it is missing.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
-  "${sudo_cmd[@]}" sed -i 's/^# *\(de_DE\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  grep -q '^de_DE\.UTF-8 UTF-8' /etc/locale.gen ||
-    echo 'de_DE.UTF-8 UTF-8' | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
-  "${sudo_cmd[@]}" locale-gen
-fi
+# The comma locale of the number tests, and the Chinese locale under which Wine's ANSI code page
+# is 936 (the Windows tests), generated when missing.
+generate=""
+for wanted in de_DE zh_CN; do
+  if ! locale -a 2>/dev/null | grep -qix "$wanted\.utf-\?8"; then
+    "${sudo_cmd[@]}" sed -i "s/^# *\($wanted\.UTF-8 UTF-8\)/\1/" /etc/locale.gen
+    grep -q "^$wanted\.UTF-8 UTF-8" /etc/locale.gen ||
+      echo "$wanted.UTF-8 UTF-8" | "${sudo_cmd[@]}" tee -a /etc/locale.gen >/dev/null
+    generate=1
+  fi
+done
+[ -z "$generate" ] || "${sudo_cmd[@]}" locale-gen

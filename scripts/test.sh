@@ -5,7 +5,10 @@
 #     fuzzing;
 #  2. the tsan preset (clang, ThreadSanitizer): the threaded units only;
 #  3. the release preset (gcc, no sanitizers), the build users run: the same tests but the
-#     fuzzers, and the Debian packages (made, checked, unpacked into a scratch root and started).
+#     fuzzers, and the Debian packages (made, checked, unpacked into a scratch root and started);
+#  4. the windows preset (MinGW-w64, after the libraries are cross-built once per machine by
+#     scripts/windows/build-deps.sh): the Windows programs and installer, their tests run under
+#     Wine (the units, the Wine harness on Xvfb, the installer).
 # Every test case has a time limit of its own, so a hung test fails instead of stalling the run.
 # After each preset it prints how many tests passed, failed and were skipped, naming the skipped
 # ones. Under CI (CI=true) a skip fails, unless the test declares why it may skip there.
@@ -39,8 +42,9 @@ for name in skipped:
 PY
 }
 
-for preset in debug tsan release; do
+for preset in debug tsan release windows; do
   echo "=== $preset: configure, build, test"
+  [ "$preset" != windows ] || scripts/windows/build-deps.sh
   cmake --preset "$preset"
   cmake --build --preset "$preset"
   outcomes="$PWD/build/$preset/outcomes.xml"

@@ -54,8 +54,7 @@ std::string utf8FromGbk(const Text& gbk) {
         // own, so that the character after it is still read; a well-formed pair that the code
         // page leaves unassigned is replaced as a whole.
         const std::size_t width = (lead == 0x80 || lead == 0xFF) ? 1 : 2;
-        if (p + width <= bytes.size() &&
-            appendUtf8FromCodePage936(bytes.substr(p, width), utf8)) {
+        if (p + width <= bytes.size() && appendUtf8FromCodePage936(bytes.substr(p, width), utf8)) {
             p += width;
             continue;
         }

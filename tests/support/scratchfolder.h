@@ -21,8 +21,8 @@ public:
         // No mkdtemp: a random name, taken only when the folder did not exist before.
         std::random_device random;
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const auto candidate = std::filesystem::temp_directory_path() /
-                                   (prefix + "-" + std::to_string(random()));
+            const auto candidate =
+                std::filesystem::temp_directory_path() / (prefix + "-" + std::to_string(random()));
             std::error_code error;
             if (std::filesystem::create_directory(candidate, error)) {
                 path_ = candidate;
@@ -47,11 +47,17 @@ public:
         std::filesystem::remove_all(path_, ignored);
     }
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const {
+        return path_;
+    }
     // The file-system path of a name (UTF-8) inside the folder.
-    std::filesystem::path native(const std::string& utf8Name) const { return path_ / utf8Name; }
+    std::filesystem::path native(const std::string& utf8Name) const {
+        return path_ / utf8Name;
+    }
     // The same path as the program's GBK Text.
-    Text text(const std::string& utf8Name) const { return gbkFromUtf8(native(utf8Name).string()); }
+    Text text(const std::string& utf8Name) const {
+        return gbkFromUtf8(native(utf8Name).string());
+    }
 
 private:
     std::filesystem::path path_;

@@ -76,6 +76,11 @@ TEST(GbkCodec, WhatGbkCannotHoldBecomesAQuestionMark) {
     EXPECT_EQ(gbkFromUtf8("\xC3(b").bytes(), "?(b");  // broken sequence keeps what follows
     EXPECT_EQ(gbkFromUtf8("\xE4\xB8").bytes(), "??"); // cut short at the end
     EXPECT_EQ(gbkFromUtf8(std::string_view("a\0b", 3)).bytes(), "ab");
+    // A Private Use character, which Windows' own table would give as FE50: no GBK character.
+    EXPECT_EQ(gbkFromUtf8("a\xEE\xA0\x95"
+                          "b")
+                  .bytes(),
+              "a?b");
 }
 
 } // namespace

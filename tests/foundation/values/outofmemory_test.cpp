@@ -12,7 +12,14 @@
 // allocation inside the value code fails as it would when memory runs out.
 namespace {
 constexpr std::size_t refusedSize = std::size_t{64} << 20;
-}
+
+// Exit code -1 as the parent sees it: Windows keeps all 32 bits, POSIX only the low 8.
+#ifdef _WIN32
+constexpr int exitCodeMinusOne = -1;
+#else
+constexpr int exitCodeMinusOne = 255;
+#endif
+} // namespace
 
 void* operator new(std::size_t size) {
     if (size >= refusedSize) {
@@ -51,7 +58,7 @@ TEST(OutOfMemoryDeathTest, BeyondThirtyTwoBitsNamesTheSizeAndExitsWithMinusOne) 
             ByteBuffer b;
             b.reserve(std::size_t{1} << 31);
         },
-        testing::ExitedWithCode(255), "2147483648 bytes");
+        testing::ExitedWithCode(exitCodeMinusOne), "2147483648 bytes");
 }
 
 TEST(OutOfMemoryDeathTest, AFailedAllocationGoesToTheReporter) {
@@ -64,7 +71,7 @@ TEST(OutOfMemoryDeathTest, AFailedAllocationGoesToTheReporter) {
             ByteBuffer assembled(part.data(), part.size());
             assembled.reserve(100'000'000);
         },
-        testing::ExitedWithCode(255), "reporter saw 100000000 bytes");
+        testing::ExitedWithCode(exitCodeMinusOne), "reporter saw 100000000 bytes");
 }
 
 } // namespace

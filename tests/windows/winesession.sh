@@ -1,0 +1,87 @@
+# Shell helpers for the whole-program tests of the Windows build, sourced by each test script
+# after tests/e2e/xsession.sh (whose X helpers they use: wait_for_window, measure_window,
+# click_at, launch_program, fail...). Each script runs in a world of its own
+# (tests/support/world.sh --x): its own Xvfb, network, /tmp and process namespace, so every
+# Wine process, its wineserver included, ends with the world.
+#
+# The script sets `output` (its output folder, where screenshots go) and calls wine_session
+# first. It needs ZANVIK_WINEPREFIX (the test run's prefix, made by the fixture wine_prefix)
+# and ZANVIK_WINE (tests/windows/wine.sh) in its environment, as CTest gives them.
+
+# wine_session: the world's own Wine: a prefix of its own on the world's /tmp, layered over the
+# test run's prefix (overlayfs: nothing copied, the run's prefix never written; a copy where the
+# kernel refuses the overlay), Wine's messages off, and the Chinese locale under which Wine's
+# ANSI code page is 936. Stops the world's wineserver when the script exits.
+wine_session() {
+  [ -f "${ZANVIK_WINEPREFIX:-}/.zanvik-ready" ] ||
+    fail "no test-run Wine prefix at '${ZANVIK_WINEPREFIX:-}' (the fixture wine_prefix makes it)"
+  locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8' ||
+    fail "the locale zh_CN.UTF-8 is not generated (scripts/install-deps.sh generates it)"
+  local layers=/tmp/wine-layers
+  mkdir -p "$layers/upper" "$layers/work" /tmp/wine-prefix
+  if mount -t overlay overlay -o "lowerdir=$ZANVIK_WINEPREFIX,upperdir=$layers/upper,workdir=$layers/work" \
+    /tmp/wine-prefix 2>/dev/null; then
+    echo "Wine prefix: layered over $ZANVIK_WINEPREFIX"
+  else
+    cp -a "$ZANVIK_WINEPREFIX/." /tmp/wine-prefix/ || fail "cannot copy the Wine prefix"
+    echo "Wine prefix: a copy of $ZANVIK_WINEPREFIX (no overlay here)"
+  fi
+  export WINEPREFIX=/tmp/wine-prefix WINEDEBUG=-all LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+  mkdir -p "$output"
+  trap 'stop_started; wineserver -k 2>/dev/null' EXIT
+}
+
+# start_exe PROGRAM.exe [ARG...]: starts a Windows program under Wine in the background, its
+# output in `log`; sets `pid`.
+start_exe() {
+  launch_program "$ZANVIK_WINE" "$@"
+}
+
+# screenshot NAME: the whole screen as $output/NAME.png.
+screenshot() {
+  import -display "$DISPLAY" -window root "$output/$1.png" 2>/dev/null ||
+    fail "no screenshot $1 could be taken"
+}
+
+# wait_for_output TEXT: waits (at most 15 s) until the program's output (`log`) has a line
+# TEXT (a Windows program's lines end in CR LF).
+wait_for_output() {
+  for _ in $(seq 150); do
+    tr -d '\r' <"$log" 2>/dev/null | grep -qxF -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# read_clipboard_bmp FILE: reads the X clipboard as image/bmp (xclip) into FILE and sets
+# `clipboard_size` to its WIDTHxHEIGHT. Fails when the clipboard offers no image/bmp or it
+# does not decode.
+read_clipboard_bmp() {
+  local targets
+  targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null) || fail "the clipboard is empty"
+  grep -qx "image/bmp" <<<"$targets" || fail "the clipboard offers no image/bmp: $targets"
+  xclip -selection clipboard -t image/bmp -o >"$1" || fail "xclip could not read the bitmap"
+  # shellcheck disable=SC2034 # for the caller
+  clipboard_size=$(/usr/bin/identify -format "%wx%h" "$1") || fail "the clipboard bitmap does not decode"
+}
+
+# pixel_at FILE X Y: the colour of one pixel of a picture file, as "R,G,B" (0-255).
+pixel_at() {
+  /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
+}
+
+# end_with_escape WINDOW: presses Esc in the window and checks that the program (`pid`) then
+# ends with exit code 0 (at most 15 s).
+end_with_escape() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key --window "$1" Escape
+  for _ in $(seq 150); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null && fail "Esc did not end the program"
+  wait "$pid"
+  local code=$?
+  pid=""
+  [ "$code" -eq 0 ] || fail "the program ended with exit code $code, not 0"
+}
