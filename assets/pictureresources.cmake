@@ -12,8 +12,10 @@ function(zanvik_picture_resources target)
     endif()
     set(rc ${CMAKE_CURRENT_BINARY_DIR}/${ARG_SET}_pictures.rc)
     set(content "// Made by zanvik_picture_resources from ${CMAKE_CURRENT_SOURCE_DIR}\n")
+    # Each entry after a LANGUAGE statement (language neutral), which also keeps the resource
+    # compiler from joining one entry's file name to the next entry's name as adjacent strings.
     foreach(file IN LISTS ARG_FILES)
-        string(APPEND content
+        string(APPEND content "LANGUAGE 0, 0\n"
                "\"${ARG_SET}/${file}\" RCDATA \"${CMAKE_CURRENT_SOURCE_DIR}/${file}\"\n")
     endforeach()
     file(CONFIGURE OUTPUT ${rc} CONTENT "${content}")

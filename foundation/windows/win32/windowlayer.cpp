@@ -218,6 +218,10 @@ std::int32_t sendControlMessage(Control& control, std::uint32_t message, std::in
         control.kind() != ControlKind::TransparentLabel || control.widget() == nullptr) {
         return 0;
     }
+    // With the button up the system's loop would wait for a release that is not coming.
+    if (GetKeyState(VK_LBUTTON) >= 0) {
+        return 0;
+    }
     // The system's move loop starts from the press that led here: the label keeps its offset
     // from the pointer. (The program passes 0; the system wants the screen point.)
     const POINT anchor = layer().lastLeftPress();

@@ -21,24 +21,44 @@ const WindowDefinition& controlsWindow() {
         .caption = "控件",
         .outerSize = {400, 300},
         .controls = {
-            {.kind = ControlKind::Label, .name = "label", .place = {0, 0, 100, 20},
-             .text = "标签"},
-            {.kind = ControlKind::TransparentLabel, .name = "clear", .place = {0, 20, 100, 20},
+            {.kind = ControlKind::Label, .name = "label", .place = {0, 0, 100, 20}, .text = "标签"},
+            {.kind = ControlKind::TransparentLabel,
+             .name = "clear",
+             .place = {0, 20, 100, 20},
              .text = "透明"},
-            {.kind = ControlKind::EditBox, .name = "edit", .place = {0, 40, 100, 20},
-             .tabStop = true, .text = "编辑"},
-            {.kind = ControlKind::Button, .name = "button", .place = {0, 60, 100, 24},
+            {.kind = ControlKind::EditBox,
+             .name = "edit",
+             .place = {0, 40, 100, 20},
+             .tabStop = true,
+             .text = "编辑"},
+            {.kind = ControlKind::Button,
+             .name = "button",
+             .place = {0, 60, 100, 24},
              .text = "按钮"},
-            {.kind = ControlKind::GroupBox, .name = "group", .place = {110, 0, 120, 80},
+            {.kind = ControlKind::GroupBox,
+             .name = "group",
+             .place = {110, 0, 120, 80},
              .text = "分组"},
-            {.kind = ControlKind::PictureBox, .name = "picture", .parent = "group",
+            {.kind = ControlKind::PictureBox,
+             .name = "picture",
+             .parent = "group",
              .place = {10, 20, 60, 40}},
-            {.kind = ControlKind::TabControl, .name = "tabs", .place = {0, 100, 300, 150},
+            {.kind = ControlKind::TabControl,
+             .name = "tabs",
+             .place = {0, 100, 300, 150},
              .pageTitles = {"甲", "乙"}},
-            {.kind = ControlKind::Button, .name = "on first page", .parent = "tabs", .page = 0,
-             .place = {10, 40, 80, 24}, .text = "一"},
-            {.kind = ControlKind::Button, .name = "on second page", .parent = "tabs", .page = 1,
-             .place = {10, 40, 80, 24}, .text = "二"},
+            {.kind = ControlKind::Button,
+             .name = "on first page",
+             .parent = "tabs",
+             .page = 0,
+             .place = {10, 40, 80, 24},
+             .text = "一"},
+            {.kind = ControlKind::Button,
+             .name = "on second page",
+             .parent = "tabs",
+             .page = 1,
+             .place = {10, 40, 80, 24},
+             .text = "二"},
             {.kind = ControlKind::NonVisual, .name = "nothing"},
         }};
     return definition;
@@ -86,18 +106,17 @@ TEST_P(ControlTexts, GiveBackTheTextWritten) {
     EXPECT_EQ(control.text(), written);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ControlTexts,
-    ::testing::Values(TextRow{"LabelGbk", "label", "\xD6\xD0\xCE\xC4"},
-                      TextRow{"LabelNotGbk", "label", "\x81\xFF\x80"},
-                      TextRow{"LabelEmpty", "label", ""},
-                      TextRow{"TransparentLabelNotGbk", "clear", "a\x81"},
-                      TextRow{"EditGbk", "edit", "\xB1\xEA\xCC\xE2 title"},
-                      TextRow{"EditEmpty", "edit", ""},
-                      TextRow{"ButtonGbk", "button", "\xB8\xB4\xD6\xC6"},
-                      TextRow{"GroupGbk", "group", "\xB7\xD6\xD7\xE9"},
-                      TextRow{"EditLong", "edit", std::string(40000, 'z')}),
-    testing::rowName);
+INSTANTIATE_TEST_SUITE_P(Table, ControlTexts,
+                         ::testing::Values(TextRow{"LabelGbk", "label", "\xD6\xD0\xCE\xC4"},
+                                           TextRow{"LabelNotGbk", "label", "\x81\xFF\x80"},
+                                           TextRow{"LabelEmpty", "label", ""},
+                                           TextRow{"TransparentLabelNotGbk", "clear", "a\x81"},
+                                           TextRow{"EditGbk", "edit", "\xB1\xEA\xCC\xE2 title"},
+                                           TextRow{"EditEmpty", "edit", ""},
+                                           TextRow{"ButtonGbk", "button", "\xB8\xB4\xD6\xC6"},
+                                           TextRow{"GroupGbk", "group", "\xB7\xD6\xD7\xE9"},
+                                           TextRow{"EditLong", "edit", std::string(40000, 'z')}),
+                         testing::rowName);
 
 TEST_F(Controls, CaptionIsWrittenAtOnceAndMayBeEmpty) {
     window_->setCaption(gbkFromUtf8("新标题"));
@@ -168,11 +187,11 @@ TEST_F(Controls, OnlyTheCurrentPagesControlsShow) {
 
 // A 2 × 1 24-bit Windows bitmap.
 ByteBuffer twoPixelBitmap() {
-    const std::uint8_t bytes[] = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,     // file
-                                  40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, // info
-                                  0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                  0, 0, 0, 0, 0, 0, 0, 0,
-                                  0, 0, 255, 255, 0, 0, 0, 0}; // red, blue, padding
+    const std::uint8_t bytes[] = {
+        'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54,  0,   0, 0,        // file
+        40,  0,   0,  0, 2, 0, 0, 0, 1, 0, 0,   0,   1, 0, 24, 0, // info
+        0,   0,   0,  0, 8, 0, 0, 0, 0, 0, 0,   0,   0, 0, 0,  0,
+        0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 255, 255, 0, 0, 0,  0}; // red, blue, padding
     return ByteBuffer(bytes, sizeof(bytes));
 }
 
@@ -198,8 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PictureRow{"Bitmap", twoPixelBitmap(), 1},
                       PictureRow{"Empty", ByteBuffer(), 0},
                       PictureRow{"Garbage", ByteBuffer::fromString("not a picture at all"), 0},
-                      PictureRow{"TruncatedBitmap",
-                                 ByteBuffer(twoPixelBitmap().data(), 30), 0}),
+                      PictureRow{"TruncatedBitmap", ByteBuffer(twoPixelBitmap().data(), 30), 0}),
     testing::rowName);
 
 TEST_F(Controls, PictureBoxDrawsItsPictureInItsPlace) {

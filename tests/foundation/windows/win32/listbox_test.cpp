@@ -75,16 +75,15 @@ TEST_P(ListBoxItems, GiveBackExactlyTheBytesAdded) {
     EXPECT_EQ(SendMessageA(widget(), LB_GETCOUNT, 0, 0), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ListBoxItems,
-    ::testing::Values(ItemRow{"Ascii", "picture 12"},
-                      ItemRow{"Gbk", "\xD6\xD0\xCE\xC4\xB1\xEA\xCC\xE2"},
-                      ItemRow{"LoneLeadByteAtTheEnd", "abc\x81"},
-                      ItemRow{"UnassignedPair", "\xA2\xE3x"},
-                      ItemRow{"EuroByte", "\x80"},
-                      ItemRow{"NotUtf8", "\xFF\xFE\xC0\xAF"},
-                      ItemRow{"Long", std::string(3000, 'x') + "\xB0\xA1"}),
-    testing::rowName);
+INSTANTIATE_TEST_SUITE_P(Table, ListBoxItems,
+                         ::testing::Values(ItemRow{"Ascii", "picture 12"},
+                                           ItemRow{"Gbk", "\xD6\xD0\xCE\xC4\xB1\xEA\xCC\xE2"},
+                                           ItemRow{"LoneLeadByteAtTheEnd", "abc\x81"},
+                                           ItemRow{"UnassignedPair", "\xA2\xE3x"},
+                                           ItemRow{"EuroByte", "\x80"},
+                                           ItemRow{"NotUtf8", "\xFF\xFE\xC0\xAF"},
+                                           ItemRow{"Long", std::string(3000, 'x') + "\xB0\xA1"}),
+                         testing::rowName);
 
 TEST_F(ListBox, ClearRemovesItemsAndSelection) {
     SendMessageA(widget(), LB_SETCURSEL, 1, 0);
@@ -140,39 +139,41 @@ TEST_P(ListBoxSteps, KeepOneSelectionThatOnlyTheLeftButtonMoves) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ListBoxSteps,
-    ::testing::Values(
-        UserStep{"LeftClickOnAnotherItemMovesIt",
-                 [](HWND list) {
-                     click(list, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, itemCentre(list, 2));
-                 },
-                 2, 2},
-        UserStep{"LeftClickOnTheSelectedItemIsNoChange",
-                 [](HWND list) {
-                     click(list, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, itemCentre(list, 0));
-                 },
-                 0, 1},
-        UserStep{"LeftClickBelowTheLastItemKeepsIt",
-                 [](HWND list) {
-                     click(list, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, {20, 170});
-                 },
-                 0, 1},
-        UserStep{"CtrlClickOnTheSelectedItemKeepsIt",
-                 [](HWND list) {
-                     click(list, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON | MK_CONTROL,
-                           itemCentre(list, 0));
-                 },
-                 0, 1},
-        UserStep{"RightClickOnAnotherItemSelectsNothing",
-                 [](HWND list) {
-                     click(list, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON, itemCentre(list, 1));
-                 },
-                 0, 1},
-        UserStep{"DownArrowMovesIt",
-                 [](HWND list) {
-                     SetFocus(list);
-                     SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
-                 },
-                 1, 2}),
+    ::testing::Values(UserStep{"LeftClickOnAnotherItemMovesIt",
+                               [](HWND list) {
+                                   click(list, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON,
+                                         itemCentre(list, 2));
+                               },
+                               2, 2},
+                      UserStep{"LeftClickOnTheSelectedItemIsNoChange",
+                               [](HWND list) {
+                                   click(list, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON,
+                                         itemCentre(list, 0));
+                               },
+                               0, 1},
+                      UserStep{"LeftClickBelowTheLastItemKeepsIt",
+                               [](HWND list) {
+                                   click(list, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON, {20, 170});
+                               },
+                               0, 1},
+                      UserStep{"CtrlClickOnTheSelectedItemKeepsIt",
+                               [](HWND list) {
+                                   click(list, WM_LBUTTONDOWN, WM_LBUTTONUP,
+                                         MK_LBUTTON | MK_CONTROL, itemCentre(list, 0));
+                               },
+                               0, 1},
+                      UserStep{"RightClickOnAnotherItemSelectsNothing",
+                               [](HWND list) {
+                                   click(list, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON,
+                                         itemCentre(list, 1));
+                               },
+                               0, 1},
+                      UserStep{"DownArrowMovesIt",
+                               [](HWND list) {
+                                   SetFocus(list);
+                                   SendMessageA(list, WM_KEYDOWN, VK_DOWN, 0);
+                               },
+                               1, 2}),
     testing::rowName);
 
 TEST_F(ListBox, ProgramChangesRaiseNoEvent) {

@@ -4,8 +4,8 @@
 // their own (tests/windows/xserver.sh): the process's layer, pumping messages until something
 // has happened, and the input of the system's own queue.
 
-#include "foundation/windows/windowlayer.h"
 #include "foundation/windows/win32/win32api.h"
+#include "foundation/windows/windowlayer.h"
 
 #include <chrono>
 #include <functional>

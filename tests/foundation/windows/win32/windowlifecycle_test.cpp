@@ -22,9 +22,9 @@ const WindowDefinition& otherWindow() {
 
 const WindowDefinition& modalWindow() {
     static const WindowDefinition definition{
-        .caption = "modal",
-        .outerSize = {200, 100},
-        .willBeDestroyed = [](Window&) { journal.push_back("modal destroyed"); }};
+        .caption = "modal", .outerSize = {200, 100}, .willBeDestroyed = [](Window&) {
+            journal.push_back("modal destroyed");
+        }};
     return definition;
 }
 
@@ -83,21 +83,19 @@ const WindowDefinition& closingWindow() {
                       .name = "button",
                       .place = {10, 10, 80, 24},
                       .text = "按钮",
-                      .clicked =
-                          [](Window& window) {
-                              ++closingClicks;
-                              window.close();
-                              // Still whole: the window goes after this handler.
-                              journal.push_back(window.control("button").text() ==
-                                                        gbkFromUtf8("按钮")
-                                                    ? "readable after close"
-                                                    : "unreadable after close");
-                              processPendingEvents();
-                              journal.push_back(openWindow(closingWindow()) == nullptr &&
-                                                        window.closing()
-                                                    ? "closing, not open"
-                                                    : "open");
-                          }}}};
+                      .clicked = [](Window& window) {
+                          ++closingClicks;
+                          window.close();
+                          // Still whole: the window goes after this handler.
+                          journal.push_back(window.control("button").text() == gbkFromUtf8("按钮")
+                                                ? "readable after close"
+                                                : "unreadable after close");
+                          processPendingEvents();
+                          journal.push_back(openWindow(closingWindow()) == nullptr &&
+                                                    window.closing()
+                                                ? "closing, not open"
+                                                : "open");
+                      }}}};
     return definition;
 }
 
@@ -110,7 +108,8 @@ TEST(WindowLifecycle, CloseDuringAHandlerTakesEffectWhenItReturns) {
     SendMessageA(window.control("button").widget(), BM_CLICK, 0, 0);
     EXPECT_EQ(closingClicks, 1);
     EXPECT_EQ(journal, (std::vector<std::string>{"readable after close", "closing, not open"}));
-    EXPECT_TRUE(testing::pumpUntil([] { return !journal.empty() && journal.back() == "destroyed"; }));
+    EXPECT_TRUE(
+        testing::pumpUntil([] { return !journal.empty() && journal.back() == "destroyed"; }));
     EXPECT_EQ(IsWindow(top), 0);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "destroyed"), 1);
 }
@@ -122,16 +121,28 @@ const WindowDefinition& keysWindow(bool escCloses) {
             .outerSize = {300, 200},
             .escCloses = closes,
             .controls = {
-                {.kind = ControlKind::EditBox, .name = "first", .place = {10, 10, 100, 20},
+                {.kind = ControlKind::EditBox,
+                 .name = "first",
+                 .place = {10, 10, 100, 20},
                  .tabStop = true},
                 {.kind = ControlKind::Button, .name = "no stop", .place = {10, 40, 80, 24}},
-                {.kind = ControlKind::ListBox, .name = "disabled", .place = {120, 10, 80, 60},
-                 .disabled = true, .tabStop = true},
-                {.kind = ControlKind::Button, .name = "hidden", .place = {10, 70, 80, 24},
-                 .visible = false, .tabStop = true},
-                {.kind = ControlKind::Button, .name = "second", .place = {10, 100, 80, 24},
+                {.kind = ControlKind::ListBox,
+                 .name = "disabled",
+                 .place = {120, 10, 80, 60},
+                 .disabled = true,
                  .tabStop = true},
-                {.kind = ControlKind::EditBox, .name = "third", .place = {10, 130, 100, 20},
+                {.kind = ControlKind::Button,
+                 .name = "hidden",
+                 .place = {10, 70, 80, 24},
+                 .visible = false,
+                 .tabStop = true},
+                {.kind = ControlKind::Button,
+                 .name = "second",
+                 .place = {10, 100, 80, 24},
+                 .tabStop = true},
+                {.kind = ControlKind::EditBox,
+                 .name = "third",
+                 .place = {10, 130, 100, 20},
                  .tabStop = true},
             }};
     };
@@ -227,9 +238,9 @@ std::vector<int> exitOrder;
 
 const WindowDefinition& endingWindow() {
     static const WindowDefinition definition{
-        .caption = "ending",
-        .outerSize = {200, 100},
-        .willBeDestroyed = [](Window&) { exitOrder.push_back(99); }};
+        .caption = "ending", .outerSize = {200, 100}, .willBeDestroyed = [](Window&) {
+            exitOrder.push_back(99);
+        }};
     return definition;
 }
 
