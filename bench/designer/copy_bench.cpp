@@ -7,9 +7,9 @@
 #include "bench/support/medianreporter.h"
 #include "designer/copyimage.h"
 #include "designer/designerwindow.h"
-#include "foundation/services/imagebmp.h"
 #include "foundation/services/clipboard.h"
 #include "foundation/services/files.h"
+#include "foundation/services/imagebmp.h"
 #include "foundation/services/widgetcapture.h"
 #include "foundation/windows/windowlayer.h"
 

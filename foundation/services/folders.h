@@ -2,7 +2,11 @@
 
 #include "foundation/values/text.h"
 
-// The two folders the program uses. Paths are Text (GBK) with "/" as the separator.
+// The two folders the program uses. Paths are Text (GBK) with the system's separator: "/" on
+// Linux, "\" on Windows (whose file functions take "/" too). Windows (win32/folders.cpp):
+// tempFolder is GetTempPathA's folder, the user's own by its access list, with no mode checks;
+// runDirectory comes from GetModuleFileNameA; the cache's other place is
+// %LOCALAPPDATA%\zanvik\images, and pictureCacheFolder asks once per process.
 namespace zanvik {
 
 // The user's own folder for temporary files, ending with exactly one "/", so that a file name

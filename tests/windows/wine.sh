@@ -53,10 +53,6 @@ make_prefix() {
     wineserver -k 2>/dev/null
     rm -rf "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1 || { echo "wine.sh: wineboot failed in $WINEPREFIX" >&2; exit 1; }
-    # No window manager runs on the tests' X server: Wine's managed windows would wait two
-    # seconds for one at every hide. Unmanaged, they show and hide at once.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
-      { echo "wine.sh: cannot set up $WINEPREFIX" >&2; exit 1; }
     # wineboot returns before the prefix is written out; the server ends once it is.
     wineserver --wait
     touch "$ready"

@@ -117,9 +117,10 @@ Text pictureCacheFolderFor(const Text& runDirectory) {
     return makeFolders(cache) ? cache : Text();
 }
 
+// Asked once: the program's folder is fixed at start-up, and the answer takes a probe file.
 Text pictureCacheFolder() {
-    const Text run = runDirectory();
-    return pictureCacheFolderFor(run);
+    static const Text folder = pictureCacheFolderFor(runDirectory());
+    return folder;
 }
 
 } // namespace zanvik

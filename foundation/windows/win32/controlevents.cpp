@@ -2,6 +2,7 @@
 
 #include "foundation/windows/control.h"
 #include "foundation/windows/win32/childnotices.h"
+#include "foundation/windows/win32/colours.h"
 #include "foundation/windows/win32/layerstate.h"
 #include "foundation/windows/window.h"
 
@@ -78,6 +79,16 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             if (handleChildNotice(message, wParam, lParam, result)) {
                 return result;
             }
+        }
+        break;
+    case WM_ERASEBKGND:
+        if (control.kind() == ControlKind::GroupBox) {
+            // The system's group box draws its frame and caption only; inside it is the face.
+            RECT area{};
+            GetClientRect(window, &area);
+            FillRect(reinterpret_cast<HDC>(wParam), &area,
+                     WindowLayer::instance().state().brushes().brush(buttonFaceColour()));
+            return 1;
         }
         break;
     case WM_NCDESTROY:

@@ -1,5 +1,5 @@
-#include "foundation/services/imagebmp.h"
 #include "foundation/services/clipboard.h"
+#include "foundation/services/imagebmp.h"
 #include "foundation/windows/bitmapimage.h"
 
 #include <QBuffer>

@@ -84,6 +84,11 @@ TEST(WindowsFolders, TheCacheIsBesideAProgramWhoseFolderTheUserMayWrite) {
     EXPECT_FALSE(fileExists(concatText(runText, Text("\\*"))));
 }
 
+TEST(WindowsFolders, ThisProgramsCacheIsBesideIt) {
+    // The test program's folder is the build's, which its user may write.
+    EXPECT_EQ(pictureCacheFolder(), concatText(runDirectory(), Text("\\images")));
+}
+
 TEST(WindowsFolders, OtherwiseTheCacheIsInTheUsersLocalApplicationData) {
     const testing::ScratchFolder scratch;
     // A program folder that cannot be written here: it does not exist.
