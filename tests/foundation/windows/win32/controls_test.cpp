@@ -234,6 +234,70 @@ TEST_F(Controls, PictureBoxDrawsItsPictureInItsPlace) {
     EXPECT_EQ(right, RGB(0, 0, 255));
 }
 
+const WindowDefinition& overlapWindow() {
+    static const WindowDefinition definition{
+        .caption = "overlap",
+        .outerSize = {300, 200},
+        .controls = {
+            {.kind = ControlKind::PictureBox,
+             .name = "picture",
+             .place = {10, 10, 200, 100},
+             .displayMode = displayModeStretch},
+            {.kind = ControlKind::TransparentLabel,
+             .name = "clear",
+             .place = {50, 40, 100, 30},
+             .text = "字",
+             .textColour = Colour::rgb(0, 0, 0),
+             .horizontalAlignment = HorizontalAlignment::Right},
+            {.kind = ControlKind::Label,
+             .name = "opaque",
+             .place = {50, 80, 100, 20},
+             .text = "字",
+             .backColour = Colour::rgb(0, 255, 0)},
+        }};
+    return definition;
+}
+
+// The colour a window shows at a point of its client area.
+COLORREF shownAt(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+// A 1 × 1 24-bit Windows bitmap of one colour.
+ByteBuffer onePixelBitmap(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    const std::uint8_t bytes[] = {
+        'B', 'M', 58, 0, 0, 0, 0, 0, 0,    0,     54,  0, 0, 0,        // file
+        40,  0,   0,  0, 1, 0, 0, 0, 1,    0,     0,   0, 1, 0, 24, 0, // info
+        0,   0,   0,  0, 4, 0, 0, 0, 0,    0,     0,   0, 0, 0, 0,  0,
+        0,   0,   0,  0, 0, 0, 0, 0, blue, green, red, 0};
+    return ByteBuffer(bytes, sizeof(bytes));
+}
+
+void repaintNow(const Window& window) {
+    RedrawWindow(window.widget(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    processPendingEvents();
+}
+
+TEST(Overlap, ATransparentLabelShowsThePictureBehindItAndAnOpaqueOneItsColour) {
+    testing::layer();
+    Window& window = testing::openModeless(overlapWindow());
+    window.control("picture").setPicture(onePixelBitmap(255, 0, 0));
+    repaintNow(window);
+    // The label's left part holds no text (it is right-aligned): the picture shows through.
+    EXPECT_EQ(shownAt(window.control("clear").widget(), 2, 2), RGB(255, 0, 0));
+    EXPECT_EQ(shownAt(window.control("opaque").widget(), 90, 10), RGB(0, 255, 0)); // past the text
+    // A new picture shows behind the label too: the picture box has it painted again.
+    window.control("picture").setPicture(onePixelBitmap(0, 0, 255));
+    processPendingEvents();
+    EXPECT_EQ(shownAt(window.control("clear").widget(), 2, 2), RGB(0, 0, 255));
+    window.close();
+    processPendingEvents();
+}
+
 TEST(Fonts, AFaceThisSystemLacksIsReplacedByAnInstalledSubstitute) {
     testing::layer();
     auto& fonts = testing::layer().state().fonts();
