@@ -71,16 +71,22 @@ std::optional<Text> cachePath(const Text& title) {
     return concatText(folder, Text(cacheSeparator), title, Text(cacheSuffix));
 }
 
+// Titles that differ only in letter case ("Cat", "cat") name one file where the file system
+// ignores case (Windows): each title reads only a file spelled exactly as its own name, and
+// never writes over another title's file.
 ByteBuffer readCachedPicture(const Text& title) {
     const std::optional<Text> path = cachePath(title);
     // readFileBytes opens exactly this name: no pattern matching, and a missing, empty or
     // unreadable file gives the empty buffer, which is a miss.
-    return path ? readFileBytes(*path) : ByteBuffer();
+    return path && entrySpelledExactly(*path) ? readFileBytes(*path) : ByteBuffer();
 }
 
 bool writeCachedPicture(const Text& title, const ByteBuffer& picture) {
     const std::optional<Text> path = cachePath(title);
-    return path && writeFileBytes(*path, picture);
+    if (!path || (fileExists(*path) && !entrySpelledExactly(*path))) {
+        return false;
+    }
+    return writeFileBytes(*path, picture);
 }
 
 } // namespace zanvik::gallery

@@ -30,11 +30,14 @@ bool isSafeCacheTitle(const Text& title);
 std::optional<Text> cachePath(const Text& title);
 
 // The cached picture of the title: the file's bytes, or the empty buffer when the title is not
-// safe, or the file is missing, empty, unreadable or not a regular file. No wildcard matching.
+// safe, or the file is missing, empty, unreadable or not a regular file. No wildcard matching,
+// and no other spelling: where the file system ignores letter case, the file of "Cat" is not
+// the picture of "cat".
 ByteBuffer readCachedPicture(const Text& title);
 
 // Creates or replaces the title's cache file with the bytes. False when the title is not safe,
-// the folder "images" is missing, or the write fails.
+// the folder "images" is missing, the write fails, or the file system already holds the file of
+// a title that differs only in letter case (which it would overwrite).
 bool writeCachedPicture(const Text& title, const ByteBuffer& picture);
 
 } // namespace zanvik::gallery

@@ -116,4 +116,9 @@ bool fileExists(const Text& path) {
     return ::stat(native.c_str(), &status) == 0;
 }
 
+bool entrySpelledExactly(const Text& path) {
+    struct stat status {};
+    return !path.empty() && ::lstat(services::nativePath(path).c_str(), &status) == 0;
+}
+
 } // namespace zanvik

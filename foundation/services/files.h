@@ -37,4 +37,10 @@ bool deleteFile(const Text& path);
 // (wildcards in earlier parts are taken literally). The entries "." and ".." never match.
 bool fileExists(const Text& path);
 
+// True when an entry of exactly the last part's name exists, letter case included; the last
+// part is taken literally. On Linux names are exact anyway, so this is "the entry exists"; on
+// Windows the file system matches names whatever their case (and by their short 8.3 forms), so
+// "cat.jpg" would open "Cat.jpg": this tells the two apart.
+bool entrySpelledExactly(const Text& path);
+
 } // namespace zanvik

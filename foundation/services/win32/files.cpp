@@ -133,4 +133,19 @@ bool fileExists(const Text& path) {
     return found;
 }
 
+bool entrySpelledExactly(const Text& path) {
+    const std::string_view name = services::lastPathPart(path.bytes());
+    // A name with "*" or "?" is a pattern to the system's search, and no file holds them.
+    if (!isFilePath(path) || name.find_first_of("*?") != std::string_view::npos) {
+        return false;
+    }
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = ::FindFirstFileA(path.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    ::FindClose(search);
+    return name == std::string_view(entry.cFileName);
+}
+
 } // namespace zanvik

@@ -3,6 +3,7 @@
 #include "foundation/services/files.h"
 #include "foundation/values/gbkcodec.h"
 #include "foundation/values/operations.h"
+#include "tests/support/byteview.h"
 #include "tests/support/scratchfolder.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,23 @@ TEST(WindowsFiles, ExistenceTakesFoldersAndPatternsButNotDotEntries) {
     for (const auto& c : cases) {
         EXPECT_EQ(fileExists(folder.file(gbkFromUtf8(c.utf8Pattern).bytes())), c.exists)
             << c.utf8Pattern;
+    }
+}
+
+TEST(WindowsFiles, OnlyTheExactSpellingOfANameIsThatEntry) {
+    const Folder folder;
+    ASSERT_TRUE(writeFileBytes(folder.file("Cat.jpg"), ByteBuffer(testing::bytesOf("cat"))));
+    // The system itself opens the file by any letter case: that is what this tells apart.
+    ASSERT_TRUE(fileExists(folder.file("cat.jpg")));
+    const struct {
+        const char* name;
+        bool exact;
+    } cases[] = {
+        {"Cat.jpg", true},  {"cat.jpg", false}, {"CAT.JPG", false},
+        {"Cat.jp?", false}, {"Dog.jpg", false}, {"nul.jpg", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(entrySpelledExactly(folder.file(c.name)), c.exact) << c.name;
     }
 }
 
