@@ -162,7 +162,13 @@ public:
 
     std::uint16_t port() const { return port_; }
     std::filesystem::path data() const { return folder_.path() / "data"; }
-    bool running() { return server_ && server_->waitForExit(0) == -1; }
+    bool running() {
+        if (server_ == nullptr) {
+            return false;
+        }
+        server_->waitForExit(0); // reaps it, when it has ended
+        return server_->running();
+    }
     std::string log() const { return server_ ? server_->log() : std::string(); }
 
     // Whether the title is in a title list taken over loopback, polled for up to 10 s: a picture
@@ -430,6 +436,12 @@ TEST(BelowTheServersMss, APathThatSplitsRepliesLeavesTheServerServing) {
         plan.maxTime = 60s;
         std::printf("below the MSS (may break for the client): %s\n",
                     soakSummary(soak(client, plan)).c_str());
+    }
+    // Once the server has seen the path's connection end (or has ended itself):
+    const auto deadline = Clock::now() + 10s;
+    while (server.running() && server.log().find(" closed: ") == std::string::npos &&
+           Clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
     }
     ASSERT_TRUE(server.running()) << "the server died on a path that splits below its MSS: "
                                   << server.log();
