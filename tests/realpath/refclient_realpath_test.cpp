@@ -11,203 +11,25 @@
 //    one byte for byte, with a title list every few downloads;
 //  - a path that cuts the server's replies below its MSS (which no server can make safe for a
 //    client that takes each arrival as a message) may break downloads, but not the server.
-#include "foundation/values/gbkcodec.h"
-#include "server/picturestore.h"
-#include "tests/realpath/refclient/gbktext.h"
 #include "tests/realpath/refclient/referenceclient.h"
 #include "tests/realpath/refclient/soak.h"
-#include "tests/realpath/segproxy/relay.h"
-#include "tests/server/serverprocess.h"
-#include "tests/server/testclient.h"
-#include "tests/server/testpictures.h"
-#include "tests/support/filecontents.h"
+#include "tests/realpath/runningrelay.h"
+#include "tests/realpath/serverwithpictures.h"
 #include "tests/support/rowname.h"
-#include "tests/support/scratchfolder.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <gtest/gtest.h>
-#include <iterator>
-#include <memory>
-#include <random>
-#include <sstream>
+#include <string>
 #include <thread>
-#include <variant>
+#include <vector>
 
 namespace zanvik::realpath {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using server::testing::ChildProcess;
-using server::testing::ServerProcess;
-using zanvik::testing::ScratchFolder;
-
-// How many pictures stand under long titles in every store: their list fills several segments.
-constexpr int listedPictures = 124;
-
-struct Picture {
-    std::string utf8Title;
-    std::string title; // GBK bytes, as on the wire
-    std::string bytes;
-};
-
-std::string gbk(const std::string& utf8) {
-    return std::string(gbkFromUtf8(utf8).bytes());
-}
-
-// Bytes without a period that a picture's chunks or parts could hide a misplacement in.
-const std::string& noise() {
-    static const std::string bytes = [] {
-        std::mt19937 random(2024);
-        std::string made(997, '\0'); // prime: never a multiple of a chunk or a read
-        for (char& c : made) {
-            c = static_cast<char>(random());
-        }
-        return made;
-    }();
-    return bytes;
-}
-
-// The pictures of a test, oldest first: `listedPictures` small ones under long titles, then one
-// of each size, titled by its size.
-std::vector<Picture> picturesOldestFirst(const std::vector<std::size_t>& sizes) {
-    std::vector<Picture> pictures;
-    const std::string small = server::testing::jpegOfSize(1000, noise());
-    char title[64];
-    for (int i = 1; i <= listedPictures; ++i) {
-        std::snprintf(title, sizeof title, "真实线路列表测试标题第%03d号", i);
-        pictures.push_back({title, gbk(title), small});
-    }
-    for (const std::size_t size : sizes) {
-        const std::string utf8 = "线路图片" + std::to_string(size) + "字节";
-        pictures.push_back({utf8, gbk(utf8), server::testing::jpegOfSize(size, noise())});
-    }
-    return pictures;
-}
-
-std::vector<std::string> titlesNewestFirst(const std::vector<Picture>& oldestFirst) {
-    std::vector<std::string> titles;
-    std::transform(oldestFirst.rbegin(), oldestFirst.rend(), std::back_inserter(titles),
-                   [](const Picture& picture) { return picture.title; });
-    return titles;
-}
-
-// The proxy's settings from its command-line options, in front of the upstream port.
-ProxySettings pathSettings(const std::string& options, std::uint16_t upstreamPort) {
-    std::vector<std::string> args;
-    std::istringstream words(options);
-    for (std::string word; words >> word;) {
-        args.push_back(word);
-    }
-    args.insert(args.end(), {"--upstream-port", std::to_string(upstreamPort)});
-    auto parsed = parseProxySettings(args);
-    if (const auto* fault = std::get_if<std::string>(&parsed)) {
-        ADD_FAILURE() << "proxy options " << options << ": " << *fault;
-        return {};
-    }
-    return std::get<ProxySettings>(parsed);
-}
-
-// The proxy, relaying on a thread of its own until the end of the object.
-class RunningRelay final {
-public:
-    explicit RunningRelay(ProxySettings settings) : relay_(std::move(settings)) {
-        if (relay_.open()) {
-            thread_ = std::thread([this] { relay_.run(); });
-        }
-    }
-    ~RunningRelay() {
-        if (thread_.joinable()) {
-            relay_.stop();
-            thread_.join();
-        }
-    }
-    RunningRelay(const RunningRelay&) = delete;
-    RunningRelay& operator=(const RunningRelay&) = delete;
-
-    bool running() const { return thread_.joinable(); }
-    const std::string& error() const { return relay_.error(); }
-    std::uint16_t port() const { return relay_.port(); }
-
-private:
-    Relay relay_;
-    std::thread thread_;
-};
-
-// The server program on a free loopback port over a data folder of the test's own, holding the
-// given pictures from the start (stored before it starts). Killed at the end of the object.
-class ServerWithPictures final {
-public:
-    // port() is 0 when the pictures could not be stored or the server did not start.
-    explicit ServerWithPictures(const std::vector<Picture>& stored) {
-        std::filesystem::create_directories(data());
-        {
-            server::PictureStore store(data().string());
-            EXPECT_EQ(store.error(), "");
-            for (const auto& picture : stored) {
-                const auto* bytes = reinterpret_cast<const std::uint8_t*>(picture.bytes.data());
-                const auto result = store.store(picture.title, {bytes, picture.bytes.size()});
-                if (result != server::PictureCatalog::StoreResult::stored) {
-                    ADD_FAILURE() << "cannot store " << picture.utf8Title;
-                    return;
-                }
-            }
-        }
-        server_ = std::make_unique<ServerProcess>(
-            std::vector<std::string>{"--data", data().string()}, folder_.path() / "server.log");
-        port_ = server_->port();
-    }
-
-    std::uint16_t port() const { return port_; }
-    std::filesystem::path data() const { return folder_.path() / "data"; }
-    bool running() {
-        if (server_ == nullptr) {
-            return false;
-        }
-        server_->waitForExit(0); // reaps it, when it has ended
-        return server_->running();
-    }
-    std::string log() const { return server_ ? server_->log() : std::string(); }
-
-    // Whether the title is in a title list taken over loopback, polled for up to 10 s: a picture
-    // is stored once its content check has passed, shortly after its upload ends.
-    bool listedSoon(const std::string& title) const {
-        const auto deadline = Clock::now() + 10s;
-        do {
-            const auto titles = titlesOf(server::testing::TestClient(port_).titleList());
-            if (std::find(titles.begin(), titles.end(), title) != titles.end()) {
-                return true;
-            }
-            std::this_thread::sleep_for(20ms);
-        } while (Clock::now() < deadline);
-        return false;
-    }
-
-    // Checks that the program's export writes each picture byte for byte.
-    void expectExported(const std::vector<Picture>& pictures) const {
-        const auto out = folder_.path() / "export";
-        ChildProcess exporter(ZANVIK_SERVER_PROGRAM,
-                              {"export", out.string(), "--data", data().string()},
-                              folder_.path() / "export.log");
-        const int status = exporter.waitForExit(60'000);
-        ASSERT_EQ(status, 0) << "zanvik-server export: " << exporter.log();
-        for (const auto& picture : pictures) {
-            const auto file = out / (picture.utf8Title + ".jpg");
-            ASSERT_TRUE(std::filesystem::exists(file)) << "not stored: " << picture.utf8Title;
-            const std::string stored = zanvik::testing::fileContents(file);
-            EXPECT_TRUE(stored == picture.bytes)
-                << "stored bytes differ: " << picture.utf8Title << " (" << stored.size() << " vs "
-                << picture.bytes.size() << ")";
-        }
-    }
-
-private:
-    ScratchFolder folder_{"zanvik-realpath"};
-    std::unique_ptr<ServerProcess> server_;
-    std::uint16_t port_ = 0;
-};
 
 ClientOptions clientOn(std::uint16_t port, ReadPause pause, std::uint64_t seed,
                        std::chrono::milliseconds timeout, std::chrono::milliseconds settle) {
