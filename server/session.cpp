@@ -191,6 +191,12 @@ void Session::consumeMessages(Output& out) {
             }
         } else if (startsWith(rest, uploadStartTag)) {
             used += uploadStartTag.size();
+            if (streamed()) {
+                // A streamed upload sends its chunks as frames once its title is accepted; the
+                // tagged chunk exchange would answer outside any frame.
+                out.refusal = "a tagged upload on a streamed connection";
+                break;
+            }
             if (phase_ != Phase::titleAccepted) {
                 out.refusal = "upload start without an accepted title";
                 break;

@@ -171,10 +171,6 @@ print(max(n, 1))
 PY
 }
 
-# manifest_line MANIFEST N: the Nth line's title hex and path.
-manifest_title() { sed -n "${2}p" "$1" | cut -d' ' -f1; }
-manifest_path() { sed -n "${2}p" "$1" | cut -d' ' -f2-; }
-
 # check_export SERVER DATA MANIFEST: every picture of the manifest is stored byte for byte.
 check_export() {
   local server=$1 data=$2 manifest=$3 out="$work/export"

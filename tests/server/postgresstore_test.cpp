@@ -228,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, StoreContract, ::testing::Values(Kind::sqlite, 
 // While the database is away every answer is a failure, never an empty or stale answer; once
 // it is back the same store object serves again within seconds, by itself.
 TEST(PostgresStore, FailsCleanlyWhileTheDatabaseIsAwayAndRecoversByItself) {
-    ZANVIK_REQUIRE_POSTGRES(postgres);
+    ZANVIK_REQUIRE_OWN_POSTGRES(postgres); // stopped below: no other case may lose it
     PostgresStore store(postgres->freshDatabase());
     ASSERT_EQ(store.error(), "");
     ASSERT_EQ(store.store("kept", bytesOf("k")), PictureCatalog::StoreResult::stored);

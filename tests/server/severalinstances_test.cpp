@@ -81,13 +81,22 @@ private:
     bool ready_ = false;
 };
 
-// A database of the shared cluster, `count` instances on it and HAProxy in front.
+enum class Cluster { run, own };
+
+// A database of the run's cluster (or, for a test that stops PostgreSQL, of a cluster of the
+// test's own), `count` instances on it and HAProxy in front.
 class Deployment : public ::testing::Test {
 protected:
-    void start(int count) {
-        ZANVIK_REQUIRE_POSTGRES(postgres);
-        postgres_ = postgres;
-        database_ = postgres->freshDatabase();
+    void start(int count, Cluster cluster = Cluster::run) {
+        if (cluster == Cluster::own) {
+            ZANVIK_REQUIRE_OWN_POSTGRES(postgres);
+            ownPostgres_ = std::move(postgres);
+            postgres_ = ownPostgres_.get();
+        } else {
+            ZANVIK_REQUIRE_POSTGRES(postgres);
+            postgres_ = postgres;
+        }
+        database_ = postgres_->freshDatabase();
         for (int i = 0; i < count; ++i) {
             instances_.push_back(std::make_unique<ServerProcess>(
                 std::vector<std::string>{"--database", database_},
@@ -107,6 +116,7 @@ protected:
     }
 
     ScratchFolder folder_;
+    std::unique_ptr<LocalPostgres> ownPostgres_;
     LocalPostgres* postgres_ = nullptr;
     std::string database_;
     std::vector<std::unique_ptr<ServerProcess>> instances_;
@@ -286,7 +296,7 @@ TEST_F(Deployment, KillingOneInstanceDisturbsOnlyItsOwnClients) {
 // PostgreSQL stopped at once and started again under load: while it is away every answer is
 // either right or a closed connection, and the instances serve again by themselves.
 TEST_F(Deployment, DatabaseRestartUnderLoadIsRefusedCleanlyAndRecovered) {
-    start(2);
+    start(2, Cluster::own);
     if (!started_) {
         return;
     }

@@ -224,6 +224,29 @@ TEST_F(StreamedSession, BrokenFramesCloseTheConnection) {
     }
 }
 
+// A streamed connection answers only in frames: the tagged upload, whose chunk exchange has none,
+// is refused there, before and after its title was accepted.
+TEST_F(StreamedSession, TaggedUploadsCloseTheConnection) {
+    const struct {
+        const char* name;
+        std::string before;
+    } rows[] = {
+        {"without a title", ""},
+        {"after a tagged title", "[title]mine"},
+        {"after a streamed title", frame(FrameKind::uploadTitle, "mine")},
+    };
+    for (const auto& row : rows) {
+        MemoryCatalog emptyCatalog;
+        Session fresh(emptyCatalog, limits);
+        ASSERT_FALSE(fresh.consume(bytesOf(announcement + row.before)).refusal) << row.name;
+        const auto out = fresh.consume(bytesOf("[img]" + std::string(10, 'p')));
+        EXPECT_TRUE(out.refusal.has_value()) << row.name;
+        for (const auto& reply : out.replies) {
+            EXPECT_NE(reply.wire(), "[nextimg]") << row.name << ": a tagged answer";
+        }
+    }
+}
+
 // The announcement counts only as the connection's first bytes; a client that does not send it
 // never sees a frame.
 TEST_F(StreamedSession, OnlyTheFirstBytesAnnounce) {

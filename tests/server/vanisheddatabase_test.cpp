@@ -72,7 +72,8 @@ TEST(VanishedDatabase, IsNoticedWithinSecondsAndHandledAsAnOutage) {
         ASSERT_EQ(std::getenv("CI"), nullptr) << why;
         GTEST_SKIP() << why;
     }
-    ZANVIK_REQUIRE_POSTGRES(postgres);
+    // The run's cluster listens on the host's loopback, out of this namespace's reach.
+    ZANVIK_REQUIRE_OWN_POSTGRES(postgres);
     ScratchFolder folder("zanvik-vanished");
     ServerProcess server({"--database", postgres->freshDatabase()}, folder.path() / "server.log");
     const auto port = server.port();

@@ -11,20 +11,18 @@
 #include "tests/realpath/refclient/gbktext.h"
 #include "tests/realpath/refclient/manifest.h"
 #include "tests/realpath/refclient/referenceclient.h"
+#include "tests/realpath/refclient/soak.h"
 
 #include <charconv>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
-#include <random>
 
 namespace {
 
 using namespace zanvik::realpath;
-using Clock = std::chrono::steady_clock;
 
 // A soak stops by itself after this long even when its count is not reached.
 constexpr long defaultMaxSeconds = 600;
@@ -119,29 +117,13 @@ std::optional<ClientOptions> clientOptions(const Arguments& args, std::string& f
     return options;
 }
 
-// Checks a list against the newest-first titles: it must be their first entries, whole, and at
-// least `least` of them (or all when there are fewer).
-bool listMatches(const std::vector<std::string>& got, const std::vector<ManifestEntry>& expected,
-                 std::size_t least, std::string& fault) {
-    if (got.size() > expected.size()) {
-        fault = "the list has " + std::to_string(got.size()) + " titles, the store " +
-                std::to_string(expected.size());
-        return false;
+// The titles of a manifest, newest first.
+std::vector<std::string> titlesOf(const std::vector<ManifestEntry>& entries) {
+    std::vector<std::string> titles;
+    for (const auto& entry : entries) {
+        titles.push_back(entry.title);
     }
-    for (std::size_t i = 0; i < got.size(); ++i) {
-        if (got[i] != expected[i].title) {
-            fault = "list entry " + std::to_string(i + 1) + " is " + toHex(got[i]) + ", expected " +
-                    toHex(expected[i].title) + " (newest first, whole titles)";
-            return false;
-        }
-    }
-    const std::size_t wanted = std::min(least, expected.size());
-    if (got.size() < wanted) {
-        fault = "the list has " + std::to_string(got.size()) + " titles, fewer than " +
-                std::to_string(wanted);
-        return false;
-    }
-    return true;
+    return titles;
 }
 
 int runList(const Arguments& args, ReferenceClient& client) {
@@ -160,7 +142,7 @@ int runList(const Arguments& args, ReferenceClient& client) {
         std::vector<ManifestEntry> expected;
         std::string fault;
         if (!readManifest(args.text("expect"), expected, fault) ||
-            !listMatches(result.titles, expected,
+            !listMatches(result.titles, titlesOf(expected),
                          static_cast<std::size_t>(args.number("min-titles", 1).value_or(1)),
                          fault)) {
             std::cerr << "list: " << fault << '\n';
@@ -251,11 +233,13 @@ int runSoak(const Arguments& args, ReferenceClient& client) {
     if (!readManifest(args.text("manifest"), entries, fault) || entries.empty()) {
         return usage(fault.empty() ? "soak needs a non-empty --manifest" : fault);
     }
-    std::vector<std::string> pictures(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (!readWholeFile(entries[i].path, pictures[i])) {
-            return usage("cannot read " + entries[i].path);
+    SoakPlan plan;
+    for (const auto& entry : entries) {
+        SoakPicture picture{entry.title, {}};
+        if (!readWholeFile(entry.path, picture.bytes)) {
+            return usage("cannot read " + entry.path);
         }
+        plan.pictures.push_back(std::move(picture));
     }
     // Lists are checked against the whole store, newest first, which may hold more pictures
     // than the soak downloads.
@@ -266,6 +250,7 @@ int runSoak(const Arguments& args, ReferenceClient& client) {
             return usage(fault);
         }
     }
+    plan.listed = titlesOf(listed);
     const auto count = args.number("count", 100);
     const auto listEvery = args.number("list-every", 0);
     const auto least = args.number("min-titles", 1);
@@ -274,57 +259,15 @@ int runSoak(const Arguments& args, ReferenceClient& client) {
     if (!count || !listEvery || !least || !maxSeconds || !seed) {
         return usage("--count, --list-every, --min-titles, --max-seconds take whole numbers");
     }
-    std::mt19937_64 random(static_cast<std::uint64_t>(*seed) * 7919);
-    const auto started = Clock::now();
-    const auto deadline = started + std::chrono::seconds(*maxSeconds);
-    long downloads = 0;
-    long lists = 0;
-    long arrivals = 0;
-    long requests = 0;
-    long strays = 0;
-    std::uint64_t bytes = 0;
-    std::string failure;
-    for (long i = 0; i < *count && failure.empty(); ++i) {
-        if (Clock::now() >= deadline) {
-            failure = "max-seconds reached after " + std::to_string(downloads) + " downloads";
-            break;
-        }
-        if (*listEvery > 0 && i % *listEvery == 0) {
-            const auto list = client.titleList();
-            ++lists;
-            if (!list.complete) {
-                failure = "list " + std::to_string(lists) + ": " + list.fault;
-            } else if (!listMatches(list.titles, listed, static_cast<std::size_t>(*least), fault)) {
-                failure = "list " + std::to_string(lists) + ": " + fault;
-            }
-            if (!failure.empty()) {
-                break;
-            }
-        }
-        const auto pick = std::uniform_int_distribution<std::size_t>(0, entries.size() - 1)(random);
-        const auto result = client.download(entries[pick].title);
-        ++downloads;
-        arrivals += result.arrivals;
-        requests += result.requests;
-        strays += result.strayArrivals;
-        bytes += result.bytes.size();
-        if (!result.finished) {
-            failure = "download " + std::to_string(downloads) + " of " + entries[pick].path + ": " +
-                      result.fault;
-        } else if (result.bytes != pictures[pick]) {
-            failure = "download " + std::to_string(downloads) + " of " + entries[pick].path + ": " +
-                      std::to_string(result.bytes.size()) + " bytes differ from the " +
-                      std::to_string(pictures[pick].size()) + " stored";
-        }
-    }
-    const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-    std::printf("soak: downloads=%ld lists=%ld bytes=%llu arrivals=%ld requests=%ld strays=%ld "
-                "failures=%d seconds=%.1f\n",
-                downloads, lists, static_cast<unsigned long long>(bytes), arrivals, requests,
-                strays, failure.empty() ? 0 : 1, seconds);
-    std::fflush(stdout);
-    if (!failure.empty()) {
-        std::cerr << "soak: " << failure << '\n';
+    plan.count = *count;
+    plan.listEvery = *listEvery;
+    plan.leastTitles = static_cast<std::size_t>(*least);
+    plan.maxTime = std::chrono::seconds(*maxSeconds);
+    plan.seed = static_cast<std::uint64_t>(*seed);
+    const SoakOutcome outcome = soak(client, plan);
+    std::cout << soakSummary(outcome) << std::endl;
+    if (!outcome.failure.empty()) {
+        std::cerr << "soak: " << outcome.failure << '\n';
         return 1;
     }
     return 0;
