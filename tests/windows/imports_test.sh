@@ -9,7 +9,7 @@ imports=$("$objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p') ||
   { echo "FAIL: $objdump cannot read $program" >&2; exit 1; }
 [ -n "$imports" ] || { echo "FAIL: $program imports no DLL at all; is it a Windows program?" >&2; exit 1; }
 # The system's own DLLs (the Windows API sets and the C runtime every Windows has).
-system='^(kernel32|user32|gdi32|comdlg32|comctl32|shell32|ole32|oleaut32|advapi32|ws2_32|msvcrt|version|winmm|shlwapi|uxtheme|imm32|api-ms-win-[a-z0-9-]+)\.dll$'
+system='^(kernel32|user32|gdi32|comdlg32|comctl32|shell32|ole32|oleaut32|advapi32|ws2_32|msvcrt|version|winmm|shlwapi|uxtheme|imm32|msimg32|api-ms-win-[a-z0-9-]+)\.dll$'
 status=0
 while read -r dll; do
   if grep -qiE "$system" <<<"$dll"; then
