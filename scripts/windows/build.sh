@@ -2,8 +2,7 @@
 # Builds the Windows program and its installer on Debian 12, in one command: installs what is
 # missing (scripts/install-deps.sh), cross-builds the libraries once per machine
 # (scripts/windows/build-deps.sh), then configures and builds the windows preset. Writes
-#   build/windows/app/zanvik.exe                      the program, one file (once the build has
-#                                                     the Win32 window layer: ZANVIK_GUI)
+#   build/windows/app/zanvik.exe                      the program, one file
 #   build/windows/packages/zanvik-<version>-setup.exe its installer
 # Test it under Wine with: ctest --preset windows
 set -euo pipefail
