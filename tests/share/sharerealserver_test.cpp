@@ -103,8 +103,8 @@ TEST_P(ShareRealServerTest, RefusedUploadSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ShareRealServerTest, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return std::string(info.param ? "streamed" : "tagged");
+                         [](const ::testing::TestParamInfo<bool>& row) {
+                             return std::string(row.param ? "streamed" : "tagged");
                          });
 
 } // namespace
