@@ -80,6 +80,46 @@ read_clipboard_bmp() {
   clipboard_size=$(/usr/bin/identify -format "%wx%h" "$1") || fail "the clipboard bitmap does not decode"
 }
 
+# grab_client FILE LEFT TOP WIDTH HEIGHT: the screen's pixels of a rectangle of the client area
+# last measured (measure_window) into FILE.
+grab_client() {
+  /usr/bin/import -silent -window root -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage "$1" ||
+    fail "no grab of the client area could be taken"
+}
+
+# count_differing A B: sets `differing` to the number of pixels in which two pictures differ.
+# Fails when compare cannot compare them (exit code 2, or no count printed), so that a broken
+# comparison never reads as "they differ".
+count_differing() {
+  local out code
+  out=$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1)
+  code=$?
+  differing=${out%% *}
+  [ "$code" -le 1 ] && [[ $differing =~ ^[0-9]+$ ]] || fail "compare could not compare $1 and $2: $out"
+}
+
+# wait_for_clipboard_target TARGET: waits (at most 15 s) until the X clipboard offers TARGET.
+wait_for_clipboard_target() {
+  for _ in $(seq 150); do
+    xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qxF -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# take_clipboard: makes xclip the clipboard's owner, with a line of text and no picture, so that
+# a picture offered afterwards was put there anew. Gives up after 5 s.
+take_clipboard() {
+  # xclip serves the text from the background until another program takes the clipboard.
+  echo "not a picture" | xclip -selection clipboard -i >/dev/null 2>&1 ||
+    fail "xclip could not take the clipboard"
+  for _ in $(seq 50); do
+    xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/bmp || return 0
+    sleep 0.1
+  done
+  fail "the clipboard still offers a picture after xclip took it"
+}
+
 # pixel_at FILE X Y: the colour of one pixel of a picture file, as "R,G,B" (0-255).
 pixel_at() {
   /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
