@@ -120,6 +120,22 @@ take_clipboard() {
   fail "the clipboard still offers a picture after xclip took it"
 }
 
+# stop_image_server: stops the image server that start_image_server (xsession.sh) started
+# (SIGTERM, a clean shutdown) and waits until it has ended and its port is closed (at most 15 s).
+stop_image_server() {
+  [ -n "${server_pid:-}" ] || fail "no image server runs"
+  kill "$server_pid" 2>/dev/null
+  for _ in $(seq 150); do
+    kill -0 "$server_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$server_pid" 2>/dev/null && fail "the image server did not end on SIGTERM"
+  wait "$server_pid" 2>/dev/null
+  server_pid=""
+  listening && fail "something still listens on 127.0.0.1:11342 after the server ended"
+  return 0
+}
+
 # pixel_at FILE X Y: the colour of one pixel of a picture file, as "R,G,B" (0-255).
 pixel_at() {
   /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
