@@ -46,6 +46,14 @@ measure_window() {
   WIDTH=$((WIDTH - 2 * wine_frame_side)) HEIGHT=$((HEIGHT - wine_frame_top - wine_frame_side))
 }
 
+# give_focus WINDOW: gives a Windows program's window the X keyboard focus, so that the keys
+# xdotool presses reach it wherever the pointer is. Wine sets no X focus for the windows it
+# shows without a window manager; within the program, Windows' own focus decides which control
+# takes the keys.
+give_focus() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || fail "window $1 cannot take the keyboard focus"
+}
+
 # start_exe PROGRAM.exe [ARG...]: starts a Windows program under Wine in the background, its
 # output in `log`; sets `pid`.
 start_exe() {
