@@ -29,6 +29,7 @@ wait_for_change() {
     [ "$differing" != 0 ] && return 0
     sleep 0.1
   done
+  screenshot failed
   fail "$3"
 }
 

@@ -76,16 +76,35 @@ wait_for_output() {
   return 1
 }
 
+# clipboard_out TARGET: the X clipboard's content as TARGET (xclip) on standard output. Each
+# request is bounded to 5 s and made at most 3 times: Wine's clipboard service has been seen to
+# leave a request for image/bmp unanswered until the next request came (the retry is logged).
+clipboard_out() {
+  local attempt
+  for attempt in 1 2 3; do
+    if timeout 5 xclip -selection clipboard -t "$1" -o 2>/dev/null; then
+      [ "$attempt" = 1 ] || echo "the clipboard answered $1 only on attempt $attempt" >&2
+      return 0
+    fi
+  done
+  return 1
+}
+
 # read_clipboard_bmp FILE: reads the X clipboard as image/bmp (xclip) into FILE and sets
 # `clipboard_size` to its WIDTHxHEIGHT. Fails when the clipboard offers no image/bmp or it
 # does not decode.
 read_clipboard_bmp() {
   local targets
-  targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null) || fail "the clipboard is empty"
+  targets=$(clipboard_out TARGETS) || fail "the clipboard is empty"
   grep -qx "image/bmp" <<<"$targets" || fail "the clipboard offers no image/bmp: $targets"
-  xclip -selection clipboard -t image/bmp -o >"$1" || fail "xclip could not read the bitmap"
+  clipboard_out image/bmp >"$1" || fail "xclip could not read the bitmap"
   # shellcheck disable=SC2034 # for the caller
   clipboard_size=$(/usr/bin/identify -format "%wx%h" "$1") || fail "the clipboard bitmap does not decode"
+}
+
+# pixel_at FILE X Y: the colour of one pixel of a picture file, as "R,G,B" (0-255).
+pixel_at() {
+  /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
 }
 
 # grab_client FILE LEFT TOP WIDTH HEIGHT: the screen's pixels of a rectangle of the client area
@@ -109,7 +128,7 @@ count_differing() {
 # wait_for_clipboard_target TARGET: waits (at most 15 s) until the X clipboard offers TARGET.
 wait_for_clipboard_target() {
   for _ in $(seq 150); do
-    xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qxF -- "$1" && return 0
+    timeout 1 xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qxF -- "$1" && return 0
     sleep 0.1
   done
   return 1
@@ -122,7 +141,7 @@ take_clipboard() {
   echo "not a picture" | xclip -selection clipboard -i >/dev/null 2>&1 ||
     fail "xclip could not take the clipboard"
   for _ in $(seq 50); do
-    xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/bmp || return 0
+    timeout 1 xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/bmp || return 0
     sleep 0.1
   done
   fail "the clipboard still offers a picture after xclip took it"
@@ -144,10 +163,6 @@ stop_image_server() {
   return 0
 }
 
-# pixel_at FILE X Y: the colour of one pixel of a picture file, as "R,G,B" (0-255).
-pixel_at() {
-  /usr/bin/convert "$1" -crop "1x1+$2+$3" -depth 8 -format '%[fx:int(255*r)],%[fx:int(255*g)],%[fx:int(255*b)]' info:
-}
 
 # end_with_escape WINDOW: presses Esc in the window and checks that the program (`pid`) then
 # ends with exit code 0 (at most 15 s).
