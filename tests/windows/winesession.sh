@@ -27,7 +27,9 @@ wine_session() {
     echo "Wine prefix: a copy of $ZANVIK_WINEPREFIX (no overlay here)"
   fi
   export WINEPREFIX=/tmp/wine-prefix WINEDEBUG=-all LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
-  mkdir -p "$output"
+  # Every screenshot and log in the output folder is this run's.
+  mkdir -p "${output:?the script names no output folder}"
+  find "$output" -mindepth 1 -delete
   trap 'stop_started; wineserver -k 2>/dev/null' EXIT
   link_cjk_font
 }
