@@ -2,8 +2,8 @@
 # The gallery of zanvik.exe under Wine on the world's Xvfb, against the real image server (the
 # Linux zanvik-server) on the world's loopback at the program's address and port, with its
 # sample pictures: tile 3 opens the gallery and the title list arrives; clicking the first title
-# downloads its picture, puts it on the clipboard (read from X as image/bmp: the sample's size
-# and colours) and caches it in the folder "images" beside the program, byte for byte the
+# downloads its picture, puts it on the clipboard (read from X as image/bmp: the picture, pixel
+# for pixel) and caches it in the folder "images" beside the program, byte for byte the
 # server's picture; Down downloads the second. The server is then stopped: Up selects the first
 # title again, which is served from the cache onto the clipboard. Esc closes the gallery,
 # MainWindow returns, Esc ends the program with exit code 0.
@@ -38,8 +38,8 @@ wait_for_caption() {
 }
 
 # check_clipboard_picture NAME SAMPLE: reads the clipboard's bitmap into $output/NAME.bmp and
-# checks that it shows SAMPLE (a JPEG): the same size, and each pixel within a few levels of
-# ImageMagick's own decoding.
+# checks that it shows SAMPLE (a JPEG): the same size, and pixel for pixel ImageMagick's own
+# decoding of it (both decoders are libjpeg-turbo's).
 check_clipboard_picture() {
   wait_for_clipboard_target image/bmp || fail "no bitmap on the clipboard for $1"
   read_clipboard_bmp "$output/$1.bmp"
@@ -49,7 +49,7 @@ check_clipboard_picture() {
   /usr/bin/convert "$2" "$work/sample.png" && /usr/bin/convert "$output/$1.bmp" "$work/bitmap.png" ||
     fail "the pictures do not convert"
   local out
-  out=$(/usr/bin/compare -metric AE -fuzz 3% "$work/sample.png" "$work/bitmap.png" null: 2>&1)
+  out=$(/usr/bin/compare -metric AE "$work/sample.png" "$work/bitmap.png" null: 2>&1)
   [ "${out%% *}" = 0 ] || fail "the clipboard picture ($1) is not the picture: $out pixels differ"
 }
 
