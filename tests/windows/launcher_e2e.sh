@@ -19,12 +19,12 @@ wine_session
 
 start_program "$ZANVIK_WINE" "$program"
 # The client area of MainWindow's definition (469 × 302 less a 3-pixel frame and a 25-pixel
-# caption); the outer rectangle, Wine's frame around it, is centred on the 1024 × 768 screen.
+# caption), its window centred on the 1024 × 768 screen: across as under Linux; down, Wine's
+# caption (which no window manager draws here) is a few pixels lower than the definition's, so
+# the client area lies between its Linux place and the place where it alone would be centred.
 [ "$WIDTH,$HEIGHT" = 463,274 ] || fail "MainWindow's client area is $WIDTH x $HEIGHT, not 463 x 274"
-outer_width=$((WIDTH + 2 * wine_frame_side)) outer_height=$((HEIGHT + wine_frame_top + wine_frame_side))
-[ "$((X - wine_frame_side)),$((Y - wine_frame_top))" = \
-  "$(((1024 - outer_width) / 2)),$(((768 - outer_height) / 2))" ] ||
-  fail "MainWindow is not centred: its client area is at $X,$Y"
+[ "$X" = $(((1024 - 469) / 2 + 3)) ] && [ "$Y" -ge $(((768 - 274) / 2)) ] &&
+  [ "$Y" -le $(((768 - 302) / 2 + 25)) ] || fail "MainWindow is not centred: its client area is at $X,$Y"
 screenshot launcher
 
 # Each tile: its number, the caption of the window it opens, whether MainWindow hides meanwhile,

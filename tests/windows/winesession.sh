@@ -48,21 +48,6 @@ link_cjk_font() {
   done
 }
 
-# measure_window WINDOW (in place of xsession.sh's): sets X, Y, WIDTH and HEIGHT to the client
-# area of a Windows program's top-level window. With no window manager, Wine draws the frame
-# itself inside the window's X window, so the X geometry is the outer rectangle; every window of
-# the program and of the probes has a caption and a fixed frame, which Wine's metrics in a fresh
-# prefix make 3 pixels left, right and bottom and 22 on top (the 3-pixel frame and a 19-pixel
-# caption). xsession.sh's helpers (click_at, open_tile, wait_for_main) then place their clicks
-# in the client area as under Linux.
-wine_frame_side=3
-wine_frame_top=22
-measure_window() {
-  eval "$(xdotool getwindowgeometry --shell "$1")"
-  X=$((X + wine_frame_side)) Y=$((Y + wine_frame_top))
-  WIDTH=$((WIDTH - 2 * wine_frame_side)) HEIGHT=$((HEIGHT - wine_frame_top - wine_frame_side))
-}
-
 # give_focus WINDOW: gives a Windows program's window the X keyboard focus, so that the keys
 # xdotool presses reach it wherever the pointer is. Wine sets no X focus for the windows it
 # shows without a window manager; within the program, Windows' own focus decides which control
