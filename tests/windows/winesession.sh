@@ -31,21 +31,6 @@ wine_session() {
   mkdir -p "${output:?the script names no output folder}"
   find "$output" -mindepth 1 -delete
   trap 'stop_started; wineserver -k 2>/dev/null' EXIT
-  link_cjk_font
-}
-
-# link_cjk_font: Wine draws captions and dialogs in its own Tahoma and Microsoft Sans Serif,
-# which have no Chinese characters; linked to the machine's CJK font (fonts-wqy-microhei),
-# Chinese captions show as text instead of boxes, as under a Chinese Windows. Done in the world
-# under the Chinese locale: Wine's first program under a new ANSI code page writes its own links
-# for these faces (to fonts this machine lacks) before it does anything else.
-link_cjk_font() {
-  local face
-  for face in Tahoma "Microsoft Sans Serif"; do
-    "$ZANVIK_WINE" reg.exe add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >/dev/null 2>&1 ||
-      fail "cannot link Wine's $face to a CJK font"
-  done
 }
 
 # give_focus WINDOW: gives a Windows program's window the X keyboard focus, so that the keys
