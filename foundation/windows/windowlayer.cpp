@@ -4,6 +4,7 @@
 #include "foundation/windows/inputrules.h"
 #include "foundation/windows/layerstate.h"
 #include "foundation/windows/moveloop.h"
+#include "foundation/windows/otherwindowsdisabled.h"
 #include "foundation/windows/pictureframes.h"
 
 #include <QApplication>
@@ -37,35 +38,6 @@ WindowLayer* theLayer = nullptr;
 LayerState& layer() {
     return WindowLayer::instance().state();
 }
-
-// Disables every other open window, remembering each one's state, until restore().
-class OtherWindowsDisabled final {
-public:
-    OtherWindowsDisabled(LayerState& state, const Window& modal) : state_(state) {
-        for (const auto& window : state.windows()) {
-            if (window.get() != &modal) {
-                remembered_.emplace_back(window.get(), window->disabled());
-                window->setDisabled(true);
-            }
-        }
-    }
-    ~OtherWindowsDisabled() { restore(); }
-    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
-    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
-
-    void restore() {
-        for (auto& [window, wasDisabled] : remembered_) {
-            if (state_.isOpen(window)) {
-                window->setDisabled(wasDisabled);
-            }
-        }
-        remembered_.clear();
-    }
-
-private:
-    LayerState& state_;
-    std::vector<std::pair<Window*, bool>> remembered_;
-};
 
 } // namespace
 

@@ -18,6 +18,7 @@
 
 #include "foundation/windows/windowlayer.h"
 
+#include "foundation/windows/otherwindowsdisabled.h"
 #include "foundation/windows/win32/currentlayer.h"
 #include "foundation/windows/win32/iconpicture.h"
 #include "foundation/windows/win32/layerstate.h"
@@ -44,35 +45,6 @@ namespace {
 LayerState& layer() {
     return WindowLayer::instance().state();
 }
-
-// Disables every other open window, remembering each one's state, until restore().
-class OtherWindowsDisabled final {
-public:
-    OtherWindowsDisabled(LayerState& state, const Window& modal) : state_(state) {
-        for (const auto& window : state.windows()) {
-            if (window.get() != &modal) {
-                remembered_.emplace_back(window.get(), window->disabled());
-                window->setDisabled(true);
-            }
-        }
-    }
-    ~OtherWindowsDisabled() { restore(); }
-    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
-    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
-
-    void restore() {
-        for (auto& [window, wasDisabled] : remembered_) {
-            if (state_.isOpen(window)) {
-                window->setDisabled(wasDisabled);
-            }
-        }
-        remembered_.clear();
-    }
-
-private:
-    LayerState& state_;
-    std::vector<std::pair<Window*, bool>> remembered_;
-};
 
 // The folder of the program file: the current directory from start-up on.
 void enterProgramFolder() {
