@@ -10,25 +10,6 @@ LayerState::~LayerState() {
     destroyAllWindows();
 }
 
-Window& LayerState::adopt(std::unique_ptr<Window> window) {
-    windows_.push_back(std::move(window));
-    return *windows_.back();
-}
-
-bool LayerState::isOpen(const Window* window) const {
-    return std::any_of(windows_.begin(), windows_.end(),
-                       [window](const auto& open) { return open.get() == window; });
-}
-
-Window* LayerState::newestWindowOf(const WindowDefinition& definition) const {
-    for (auto it = windows_.rbegin(); it != windows_.rend(); ++it) {
-        if (&(*it)->definition() == &definition && !(*it)->closing()) {
-            return it->get();
-        }
-    }
-    return nullptr;
-}
-
 Window* LayerState::windowOfTopLevel(const QWidget* topLevel) const {
     for (const auto& window : windows_) {
         if (window->widget() == topLevel) {
@@ -103,27 +84,6 @@ void LayerState::postHandler(Window& window, std::function<void()> handler) {
             }
         },
         Qt::QueuedConnection);
-}
-
-void LayerState::addExitRoutine(ExitRoutine routine) {
-    if (routine != nullptr &&
-        std::find(exitRoutines_.begin(), exitRoutines_.end(), routine) == exitRoutines_.end()) {
-        exitRoutines_.push_back(routine);
-    }
-}
-
-void LayerState::runExitRoutines() const {
-    for (ExitRoutine routine : exitRoutines_) {
-        routine();
-    }
-}
-
-bool LayerState::end(std::int32_t exitCode) {
-    if (ended()) {
-        return false;
-    }
-    exitCode_ = std::max(exitCode, 0);
-    return true;
 }
 
 void LayerState::closeWindow(Window& window) {

@@ -5,6 +5,7 @@
 // is never destroyed under a handler of its own.
 
 #include "foundation/windows/controlhandle.h"
+#include "foundation/windows/layerrecords.h"
 #include "foundation/windows/windowlayer.h"
 
 #include <QHash>
@@ -21,16 +22,12 @@
 
 namespace zanvik {
 
-class LayerState final : public QObject {
+class LayerState final : public QObject, public LayerRecords {
     Q_OBJECT
 public:
     LayerState();
     ~LayerState() override;
 
-    Window& adopt(std::unique_ptr<Window> window);
-    bool isOpen(const Window* window) const;
-    Window* newestWindowOf(const WindowDefinition& definition) const;
-    const std::vector<std::unique_ptr<Window>>& windows() const { return windows_; }
     Window* windowOfTopLevel(const QWidget* topLevel) const;
     // The control whose widget is this one or holds it; null when none.
     Control* controlOf(const QWidget* widget) const;
@@ -53,18 +50,6 @@ public:
     // Destroys every open window without raising events (endProgram).
     void destroyAllWindows();
 
-    // The routines for endProgram, in the order they were added; a routine already in the list,
-    // and a null one, are not added.
-    void addExitRoutine(ExitRoutine routine);
-    void runExitRoutines() const;
-
-    // Whether endProgram has run; from then on the layer starts nothing new.
-    bool ended() const { return exitCode_.has_value(); }
-    // Records the end with its code (negative codes count as 0); false when it had ended already.
-    bool end(std::int32_t exitCode);
-    // The code endProgram was given; 0 while the program runs.
-    std::int32_t exitCode() const { return exitCode_.value_or(0); }
-
     // Where the left button last went down, in global coordinates (the anchor of a move loop
     // started by that press).
     void recordLeftPress(QPoint global) { lastLeftPress_ = global; }
@@ -81,14 +66,11 @@ private:
     // destroyWhenIdle once the event being delivered now has been handled.
     void destroyLater(Window* window);
 
-    std::vector<std::unique_ptr<Window>> windows_;
     QHash<const QWidget*, Control*> controlsByWidget_;
     std::unordered_map<const void*, ControlHandle> handlesByObject_;
     std::unordered_map<std::uintptr_t, QPointer<QWidget>> widgetsByHandle_;
     std::uintptr_t nextHandle_ = 1;
     std::unordered_map<const Window*, int> handlerDepth_;
-    std::vector<ExitRoutine> exitRoutines_;
-    std::optional<std::int32_t> exitCode_;
     QPoint lastLeftPress_;
 };
 

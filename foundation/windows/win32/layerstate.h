@@ -5,6 +5,7 @@
 // and the running of handlers so that a window is never destroyed under a handler of its own.
 
 #include "foundation/windows/controlhandle.h"
+#include "foundation/windows/layerrecords.h"
 #include "foundation/windows/win32/brushcache.h"
 #include "foundation/windows/win32/fontcache.h"
 #include "foundation/windows/win32/messagewindow.h"
@@ -19,17 +20,13 @@
 
 namespace zanvik {
 
-class LayerState final {
+class LayerState final : public LayerRecords {
 public:
     LayerState();
     ~LayerState();
     LayerState(const LayerState&) = delete;
     LayerState& operator=(const LayerState&) = delete;
 
-    Window& adopt(std::unique_ptr<Window> window);
-    bool isOpen(const Window* window) const;
-    Window* newestWindowOf(const WindowDefinition& definition) const;
-    const std::vector<std::unique_ptr<Window>>& windows() const { return windows_; }
     Window* windowOfTopLevel(HWND topLevel) const;
     // The control whose window is this one or holds it; null when none.
     Control* controlOf(HWND widget) const;
@@ -56,16 +53,6 @@ public:
     // Destroys every open window without raising events (endProgram).
     void destroyAllWindows();
 
-    // The routines for endProgram, in the order they were added; a routine already in the list,
-    // and a null one, are not added.
-    void addExitRoutine(ExitRoutine routine);
-    void runExitRoutines() const;
-
-    bool ended() const { return exitCode_.has_value(); }
-    // Records the end with its code (negative codes count as 0); false when it had ended already.
-    bool end(std::int32_t exitCode);
-    std::int32_t exitCode() const { return exitCode_.value_or(0); }
-
     // Where the left button last went down, in screen coordinates (the anchor of a move loop
     // started by that press).
     void recordLeftPress(POINT screen) { lastLeftPress_ = screen; }
@@ -88,15 +75,12 @@ private:
     std::unique_ptr<win32::MessageWindow> messages_;
     win32::FontCache fonts_;
     win32::BrushCache brushes_;
-    std::vector<std::unique_ptr<Window>> windows_;
     std::unordered_map<HWND, Control*> controlsByWidget_;
     std::unordered_map<const void*, ControlHandle> handlesByObject_;
     std::unordered_map<std::uintptr_t, HWND> widgetsByHandle_;
     std::uintptr_t nextHandle_ = 1;
     std::unordered_map<const Window*, int> handlerDepth_;
     std::unordered_map<const Window*, std::function<void()>> closeWatchers_;
-    std::vector<ExitRoutine> exitRoutines_;
-    std::optional<std::int32_t> exitCode_;
     POINT lastLeftPress_{};
     HICON programIcon_ = nullptr;
 };
